@@ -1,0 +1,23 @@
+#pragma once
+// The blocking-wait seam: the device's code pauses inside an operation (the lamp test,
+// synchronous sounds) while the windows keep repainting. User input waits until afterwards.
+
+#include <functional>
+
+namespace faruna {
+
+// Blocks for ms milliseconds, processing every pending event except user input.
+void blockingWait(int ms);
+
+// Blocks until done() is true, processing non-input events; done is polled every few ms.
+void blockingWaitUntil(const std::function<bool()> &done);
+
+// Processes pending window events once, user input included.
+void processPendingEvents();
+
+// Tests swap in a wait that returns at once; it receives the duration asked for
+// (-1 for blockingWaitUntil, which then returns without polling). Empty restores the real wait.
+using WaitHook = std::function<void(int ms)>;
+void setWaitHook(WaitHook hook);
+
+} // namespace faruna

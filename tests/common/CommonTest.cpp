@@ -1,0 +1,128 @@
+#include "common/Color.h"
+#include "common/Cp932.h"
+#include "common/FileSystem.h"
+#include "common/Twips.h"
+#include "common/Wait.h"
+#include "reslib/ByteString.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFontInfo>
+#include <gtest/gtest.h>
+
+using namespace faruna;
+
+TEST(Color, RoundTripsThroughBgrOrder)
+{
+    const QColor c = toQColor(0x0080C0FF);
+    EXPECT_EQ(c.red(), 0xFF);
+    EXPECT_EQ(c.green(), 0xC0);
+    EXPECT_EQ(c.blue(), 0x80);
+    EXPECT_EQ(toOleColor(c), 0x0080C0FFu);
+    EXPECT_EQ(rgbColor(0x40, 0x40, 0x40), 0x00404040u);
+}
+
+TEST(Twips, HalvesRoundToEven)
+{
+    struct Case
+    {
+        double value;
+        int rounded;
+    };
+    for (const Case c : {Case{2.5, 2}, Case{3.5, 4}, Case{-2.5, -2}, Case{1.4999, 1}, Case{7.0, 7}})
+        EXPECT_EQ(roundHalfEven(c.value), c.rounded) << c.value;
+    EXPECT_EQ(pixelsToTwips(100), 1500);
+    EXPECT_EQ(twipsToPixels(1500), 100);
+    EXPECT_EQ(twipsToPixels(22.5), 2); // 1.5 px
+    EXPECT_EQ(twipsToPixels(37.5), 2); // 2.5 px, to even
+}
+
+TEST(Cp932, EncodesAsWindowsDoes)
+{
+    struct Case
+    {
+        const char16_t *text;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {u"東京", QByteArray::fromHex("938C8B9E")}, {u"～", QByteArray::fromHex("8160")},
+        {u"－", QByteArray::fromHex("817C")},       {u"①", QByteArray::fromHex("8740")},
+        {u"髙", QByteArray::fromHex("FBFC")},       {u"ABC", QByteArray("ABC")},
+    };
+    for (const Case &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(toCp932(text).toHex(), c.bytes.toHex()) << text.toStdString();
+        EXPECT_EQ(fromCp932(c.bytes), text);
+        EXPECT_TRUE(isCp932Encodable(text));
+    }
+}
+
+TEST(Cp932, UnmappableCharacterIsSubstitutedNotFatal)
+{
+    const QString emoji = QString::fromUtf16(u"A😀B");
+    EXPECT_FALSE(isCp932Encodable(emoji));
+    const QByteArray bytes = toCp932(emoji);
+    EXPECT_TRUE(bytes.startsWith('A'));
+    EXPECT_TRUE(bytes.endsWith('B'));
+}
+
+TEST(ByteString, CountsAndSlicesCp932Bytes)
+{
+    const QString name = QString::fromUtf16(u"東京A");
+    EXPECT_EQ(LenB_ASCII(name), 5);
+    EXPECT_EQ(LenB_ASCII(QString()), 0);
+    EXPECT_EQ(MidB_ASCII(name, 1, 2), QString::fromUtf16(u"東"));
+    EXPECT_EQ(MidB_ASCII(name, 3, 2), QString::fromUtf16(u"京"));
+    EXPECT_EQ(MidB_ASCII(name, 5, 9), QStringLiteral("A"));
+    EXPECT_EQ(MidB_ASCII(name, 6, 2), QString());
+    EXPECT_EQ(MidB_ASCII(name, 0, 2), QString());
+}
+
+TEST(FileSystem, SeparatorAndCaseInsensitiveLookup)
+{
+    EXPECT_EQ(withSeparator(QString()), QString());
+    EXPECT_EQ(withSeparator("/data"), "/data/");
+    EXPECT_EQ(withSeparator("/data/"), "/data/");
+    EXPECT_EQ(withSeparator("C:\\data\\"), "C:\\data\\");
+
+    QTemporaryDir dir;
+    test::writeFile(dir.filePath("12.HY3"), "x");
+    EXPECT_TRUE(FileExists(dir.filePath("12.HY3")));
+    EXPECT_FALSE(FileExists(dir.path())); // a folder is not a file
+    EXPECT_FALSE(FileExists(QString()));
+    EXPECT_EQ(findDataFile(dir.path(), "12.hy3"), dir.path() + "/12.HY3");
+    EXPECT_EQ(findDataFile(dir.path(), "13.hy3"), dir.path() + "/13.hy3");
+    EXPECT_FALSE(FileExists(dir.filePath("13.hy3"))); // the lookup creates nothing
+}
+
+TEST(MessageBox, ResponderAnswersAndRecords)
+{
+    test::MessageRecorder recorder(MsgResult::No);
+    EXPECT_EQ(showMessage(nullptr, "本文", "題", MsgButtons::YesNo, MsgIcon::Question),
+              MsgResult::No);
+    ASSERT_EQ(recorder.messages().size(), 1u);
+    EXPECT_EQ(recorder.messages()[0].text, "本文");
+    EXPECT_EQ(recorder.messages()[0].title, "題");
+    EXPECT_EQ(recorder.messages()[0].buttons, MsgButtons::YesNo);
+}
+
+TEST(Wait, HookReplacesTheBlockingWait)
+{
+    test::InstantWait instant;
+    QElapsedTimer timer;
+    timer.start();
+    blockingWait(3000);
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(instant.waits(), std::vector<int>{3000});
+}
+
+TEST(Fonts, WindowsFacesResolveToIpaFonts)
+{
+    QFont gothic(QString::fromUtf16(u"ＭＳ ゴシック"));
+    EXPECT_EQ(QFontInfo(gothic).family(), "IPAGothic");
+    QFont mincho(QString::fromUtf16(u"ＭＳ 明朝"));
+    EXPECT_EQ(QFontInfo(mincho).family(), "IPAMincho");
+    QFont pgothic(QString::fromUtf16(u"ＭＳ Ｐゴシック"));
+    EXPECT_EQ(QFontInfo(pgothic).family(), "IPAPGothic");
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Helpers every test program shares: answered message boxes, instant waits, temporary folders.
+
+#include "common/MessageBox.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <vector>
+
+namespace faruna::test {
+
+// Records every message box shown while it lives and answers each with `answer`.
+class MessageRecorder
+{
+public:
+    explicit MessageRecorder(MsgResult answer = MsgResult::Ok);
+    ~MessageRecorder();
+    MessageRecorder(const MessageRecorder &) = delete;
+    MessageRecorder &operator=(const MessageRecorder &) = delete;
+
+    void setAnswer(MsgResult answer) { m_answer = answer; }
+    const std::vector<MessageRequest> &messages() const { return m_messages; }
+
+private:
+    MsgResult m_answer;
+    std::vector<MessageRequest> m_messages;
+};
+
+// Makes every blocking wait return at once while it lives; records the durations asked for.
+class InstantWait
+{
+public:
+    InstantWait();
+    ~InstantWait();
+    InstantWait(const InstantWait &) = delete;
+    InstantWait &operator=(const InstantWait &) = delete;
+
+    const std::vector<int> &waits() const { return m_waits; }
+
+private:
+    std::vector<int> m_waits;
+};
+
+QByteArray readFile(const QString &path);
+void writeFile(const QString &path, const QByteArray &bytes);
+
+} // namespace faruna::test
