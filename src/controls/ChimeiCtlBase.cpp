@@ -50,7 +50,6 @@ ChimeiCtlBase::ChimeiCtlBase(ChimeiScroll::Rule rule, QWidget *parent)
     m_timer = new QTimer(this);
     m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &ChimeiCtlBase::advanceScroll);
-    setAccessibleName(QStringLiteral("行先表示"));
 }
 
 ChimeiCtlBase::~ChimeiCtlBase() = default;
@@ -189,6 +188,12 @@ void ChimeiCtlBase::paintEvent(QPaintEvent *event)
     const QRect shown = stripRect.intersected(event->rect());
     if (!shown.isEmpty())
         painter.drawImage(shown.topLeft(), m_strip, shown.translated(-stripRect.topLeft()));
+}
+
+void ChimeiCtlBase::setTextShown(const QString &text, const QString &shown)
+{
+    m_text = text;
+    setAccessibleName(shown);
 }
 
 void ChimeiCtlBase::clearStrip(int width)

@@ -103,7 +103,8 @@ protected:
     void ScrollChimei();
     // Ends any scroll; the strip stands at x.
     void stopScroll(int x);
-    void setTextShown(const QString &text) { m_text = text; }
+    // Remembers the text and names the strip after what it shows (prefix included).
+    void setTextShown(const QString &text, const QString &shown);
 
     ChimeiScratchCell &scratch() { return m_scratch; }
     QImage &strip() { return m_strip; }

@@ -10,7 +10,7 @@ ChimeiCtl_D::ChimeiCtl_D(QWidget *parent) : ChimeiCtlBase(ChimeiScroll::Rule::D,
 void ChimeiCtl_D::SetChimei(const QString &strText)
 {
     clearStrip(stripWidth());
-    setTextShown(strText);
+    setTextShown(strText, strText);
     if (strText.isEmpty())
         return;
 

@@ -50,12 +50,13 @@ void ChimeiCtl_DX::SetChimei(const QString &strText)
     // Clearing comes first and alone for an empty text: a running scroll goes on moving the
     // blank strip until a real name arrives.
     clearStrip(stripWidth());
-    setTextShown(strText);
+    const bool prefix = m_tsugiwaMode != 0;
+    setTextShown(strText,
+                 strText.isEmpty() || !prefix ? strText : QStringLiteral("次は") + strText);
     if (strText.isEmpty())
         return;
 
     const std::int32_t bytes = LenB_ASCII(strText);
-    const bool prefix = m_tsugiwaMode != 0;
     const ChimeiLayout layout = chimeiLayout(bytes, prefix);
     clearStrip(layout.stripWidth);
     // Any scroll of an earlier name ends here: the newest name wins.

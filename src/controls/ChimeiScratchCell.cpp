@@ -54,17 +54,15 @@ void ChimeiScratchCell::setPointSize(double points)
 
 void ChimeiScratchCell::setBold(bool bold)
 {
-    if (bold == m_bold)
-        return;
     m_bold = bold;
-    updateFont();
 }
 
 void ChimeiScratchCell::updateFont()
 {
     m_font = QFont(m_face);
     m_font.setPixelSize(pixelSize(m_points));
-    m_font.setBold(m_bold);
+    // Bold is overstruck in Print: the IPA faces have no bold of their own, and an emboldened
+    // outline fills the small counters of complex kanji at 19 pixels.
     // Dots come only from exactly black pixels: the glyph must be rendered without smoothing.
     m_font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
     m_font.setHintingPreference(QFont::PreferFullHinting);
@@ -82,7 +80,12 @@ void ChimeiScratchCell::Print(const QString &text)
     painter.setPen(QColor::fromRgb(Ink));
     // The print position is the top of the character cell, as the device printed.
     const QFontMetrics metrics(m_font);
-    painter.drawText(QPoint(0, m_printRow + metrics.ascent()), text);
+    const QPoint origin(0, m_printRow + metrics.ascent());
+    painter.drawText(origin, text);
+    // The device's bold for a face without a bold design: the same glyph once more, one pixel
+    // to the right, so stems get two pixels wide and horizontal strokes stay apart.
+    if (m_bold)
+        painter.drawText(origin + QPoint(1, 0), text);
 }
 
 void ChimeiScratchCell::stampDots(QImage &target, int x, int y, QRgb color) const
