@@ -1,5 +1,6 @@
 #include "frmOption.h"
 
+#include "controls/M_Degit.h"
 #include "reslib/Zk3ChooseColor.h"
 #include "reslib/Zk3FileDlg.h"
 #include "reslib/Zk3FolderDlg.h"
@@ -105,6 +106,8 @@ QGroupBox *makeFrame(QWidget *parent, const QString &title, const QRect &geometr
 {
     auto *frame = new QGroupBox(title, parent);
     frame->setGeometry(geometry);
+    // Frames are opaque: stacked pages hide the ones behind them.
+    frame->setAutoFillBackground(true);
     return frame;
 }
 
@@ -143,10 +146,17 @@ void addNumbers(QComboBox *combo, int last)
     combo->setCurrentIndex(0);
 }
 
-// A list that lies over the blank run of a caption: placed where the run starts.
-int blankRunOffset(const QFontMetrics &metrics, const QString &caption, const QString &before)
+// A list that lies over the blank run of a caption: the middle of the run after `before`, in
+// pixels from the caption's left edge.
+int blankRunCentre(const QFontMetrics &metrics, const QString &caption, const QString &before)
 {
-    return metrics.horizontalAdvance(caption.left(caption.indexOf(before) + before.size()));
+    const qsizetype start = caption.indexOf(before) + before.size();
+    qsizetype end = start;
+    while (end < caption.size() && caption.at(end).isSpace())
+        ++end;
+    return (metrics.horizontalAdvance(caption.left(start)) +
+            metrics.horizontalAdvance(caption.left(end))) /
+           2;
 }
 
 } // namespace
@@ -170,6 +180,9 @@ void frmOption::createControls()
     QPalette grey = palette();
     grey.setColor(QPalette::Window, toQColor(kDialogGrey));
     grey.setColor(QPalette::Button, toQColor(kDialogGrey));
+    // Greyed captions in the system's dark grey; the style's own grey vanishes on this face.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        grey.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
     setPalette(grey);
     setAutoFillBackground(true);
 
@@ -244,7 +257,7 @@ void frmOption::createPage1()
     Check2 =
         makeCheck(Frame3, QStringLiteral("数字が1桁の番号は頭に0を付け足す"), {280, 90, 230, 17});
 
-    Frame4 = makeFrame(page, QStringLiteral("本体パネル"), {8, 158, 517, 128});
+    Frame4 = makeFrame(page, QStringLiteral("本体パネル"), {8, 156, 517, 124});
     Option3[0] = makeOption(Frame4, QStringLiteral("内蔵しているパネルを自動で割り当てる"),
                             {12, 18, 250, 17});
     Option3[1] = makeOption(Frame4, QStringLiteral("個別に設定する"), {280, 18, 150, 17});
@@ -254,18 +267,18 @@ void frmOption::createPage1()
     static constexpr int kBuiltIn[3] = {7, 3, 4};
     static constexpr int kUser[3] = {6, 2, 5};
     for (int i = 0; i < 3; ++i) {
-        Frame6[i] = makeFrame(Frame4, QString::fromUtf16(kFrames[i]), {8 + i * 168, 38, 164, 84});
-        Option3[kBuiltIn[i]] = makeOption(Frame6[i], QStringLiteral("内蔵"), {8, 16, 60, 17});
+        Frame6[i] = makeFrame(Frame4, QString::fromUtf16(kFrames[i]), {8 + i * 168, 36, 164, 82});
+        Option3[kBuiltIn[i]] = makeOption(Frame6[i], QStringLiteral("内蔵"), {8, 16, 60, 16});
         Option3[kUser[i]] =
-            makeOption(Frame6[i], QStringLiteral("ユーザーパネル"), {8, 35, 140, 17});
-        txtSelectPanel[i] = makeText(Frame6[i], {8, 56, 114, 20});
-        Command6[i] = makeButton(Frame6[i], QStringLiteral("..."), {124, 56, 32, 20});
+            makeOption(Frame6[i], QStringLiteral("ユーザーパネル"), {8, 33, 140, 16});
+        txtSelectPanel[i] = makeText(Frame6[i], {8, 54, 114, 20});
+        Command6[i] = makeButton(Frame6[i], QStringLiteral("..."), {124, 54, 32, 20});
         Frame6[i]->setVisible(false);
         Frame6[i]->setEnabled(false);
     }
 
     Label12 = new QLabel(page);
-    Label12->setGeometry(8, 290, 517, 38);
+    Label12->setGeometry(8, 283, 517, 46);
     Label12->setAutoFillBackground(true);
     QPalette yellow = Label12->palette();
     yellow.setColor(QPalette::Window, toQColor(kNoticeYellow));
@@ -275,7 +288,7 @@ void frmOption::createPage1()
                                          "さい。大きいパネルの場合、はみ出た部分（右・下）が切り"
                                          "取られます。逆に小さいパネルの場合は左上から表示され、"
                                          "余白部分はグレーになりますのでご注意ください。"),
-                          {12, 291, 510, 36}, true);
+                          {12, 285, 510, 43}, true);
 }
 
 void frmOption::createPage2()
@@ -295,6 +308,13 @@ void frmOption::createPage2()
         Command8[i] = makeColorButton(Frame5[0], kDigitColors[i], {140, top, 41, 22});
     }
     Label6[3] = makeLabel(Frame5[0], QStringLiteral("プレビュー"), {260, 24, 80, 14});
+    // The preview digit is only looked at: no double-click settings.
+    M_Degit1 = new M_Degit(Frame5[0]);
+    M_Degit1->move(260, 42);
+    M_Degit1->setUserSet(false);
+    M_Degit1->setKeta(3);
+    M_Degit1->setDegitStyle(1);
+    M_Degit1->setValue(QVariant::fromValue<std::int16_t>(123));
 
     Frame5[1] = makeFrame(page, QStringLiteral("情報用数字の設定"), {8, 122, 517, 204});
     QGroupBox *info = Frame5[1];
@@ -303,7 +323,7 @@ void frmOption::createPage2()
         makeCheck(info,
                   QStringLiteral("停留所の順番（区間・個数）を、　　　　　　  コマ目に表示す"
                                  "る。"),
-                  {19, 29, 340, 19});
+                  {19, 29, 354, 19});
     Check3[4] = makeCheck(info, QStringLiteral("0から数える"), {373, 30, 120, 19});
     Check3[1] = makeCheck(info, QStringLiteral("整理券番号を、  　　　　　　コマ目に表示する。"),
                           {19, 61, 294, 19});
@@ -313,7 +333,7 @@ void frmOption::createPage2()
         makeCheck(info,
                   QStringLiteral("データの　　　  　　　　　列目の値を、  　　　　　　コマ目"
                                  "に表示する。"),
-                  {19, 126, 361, 19});
+                  {19, 126, 490, 19});
     Combo4[0] = makeList(info, {191, 27, 55, 20});
     Combo4[1] = makeList(info, {113, 60, 55, 20});
     Combo4[2] = makeList(info, {102, 92, 55, 20});
@@ -415,11 +435,9 @@ void frmOption::createPage4()
         QStringLiteral("運賃データの                        　　　　　　　　　列目                 "
                        "    のデータが、");
     Label1[2] = makeLabel(step, columnCaption, {26, 120, 470, 14});
-    Combo1 = makeList(step, {26, 117, 55, 20});
-    Combo1->move(
-        26 + blankRunOffset(QFontMetrics(font()), columnCaption, QStringLiteral("運賃データの")) +
-            8,
-        117);
+    const int listCentre =
+        blankRunCentre(QFontMetrics(font()), columnCaption, QStringLiteral("運賃データの"));
+    Combo1 = makeList(step, {26 + listCentre - 27, 117, 55, 20});
     static const char16_t *const kCases[3] = {u"「1」の場合", u"「2」の場合", u"「3」の場合"};
     for (int i = 0; i < 3; ++i) {
         const int top = 139 + i * 18;
@@ -574,6 +592,7 @@ void frmOption::loadValues()
     Option4[0]->setChecked(true);
 
     // What the dialog's own start does.
+    M_Degit1->setDegitSize(0);
     for (int i = 0; i < 4; ++i)
         addNumbers(Combo4[i], kSlotCount);
     addNumbers(Combo1, kFareColumns);
@@ -712,6 +731,10 @@ void frmOption::Command9_Click(int Index)
 void frmOption::Command8_Click(int Index)
 {
     GetBtnColor(Command8[Index]);
+    // The preview follows the three digit colours at once.
+    M_Degit1->setBackColor(buttonColor(Command8[0]));
+    M_Degit1->setBaseForeColor(buttonColor(Command8[1]));
+    M_Degit1->setDegitForeColor(buttonColor(Command8[2]));
 }
 
 void frmOption::chkUseSeiriPrev_Click()
