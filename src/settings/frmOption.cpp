@@ -1,6 +1,10 @@
 #include "frmOption.h"
 
+#include "app/Form1.h"
+#include "app/mdlModel.h"
 #include "controls/M_Degit.h"
+#include "operation/frmCtl.h"
+#include "panel/Backlight.h"
 #include "reslib/Zk3ChooseColor.h"
 #include "reslib/Zk3FileDlg.h"
 #include "reslib/Zk3FolderDlg.h"
@@ -752,6 +756,52 @@ void frmOption::Command4_Click()
     accept();
 }
 
-void frmOption::SetProp() {}
+int frmOption::selectedBacklight() const
+{
+    // Before the control panel exists its design state holds: OFF selected.
+    if (!m_ctl || m_ctl->Option4[0]->isChecked())
+        return 0;
+    return m_ctl->Option4[1]->isChecked() ? 1 : 2;
+}
+
+void frmOption::SetProp()
+{
+    // 1. Ticket-number labels on or off; a greyed box counts as ticked.
+    const bool labelsShown = Check1->checkState() != Qt::Unchecked;
+    for (int i = 1; i <= kSlotCount; ++i)
+        m_panel.lblSeiriNum[i]->setVisible(labelsShown);
+
+    // 2. Their captions, even while hidden, so ticking the box again shows them right.
+    mdlModel::SeirikenNumSet(m_panel, std::int16_t(Combo2->currentIndex()),
+                             std::int16_t(Check2->checkState()));
+
+    // 3, 4. Their colour for the backlight state the control panel shows; each test on its own.
+    OleColor labelColor = 0x00000000;
+    const bool haveCtl = m_ctl != nullptr;
+    if (!haveCtl || m_ctl->Option4[0]->isChecked())
+        labelColor = buttonColor(Command5[0]);
+    if (haveCtl && m_ctl->Option4[1]->isChecked())
+        labelColor = buttonColor(Command5[1]);
+    if (haveCtl && m_ctl->Option4[2]->isChecked())
+        labelColor = buttonColor(Command5[2]);
+    setSeiriNumColor(m_panel, labelColor);
+
+    // 5, 6. Fare digits, then the clock digits; Degit(0) keeps its own colours.
+    const OleColor back = buttonColor(Command8[0]);
+    const OleColor unlit = buttonColor(Command8[1]);
+    const OleColor lit = buttonColor(Command8[2]);
+    auto colourDigit = [&](M_Degit *digit) {
+        digit->setBackColor(back);
+        digit->setBaseForeColor(unlit);
+        digit->setDegitForeColor(lit);
+    };
+    for (int i = 1; i <= kSlotCount; ++i)
+        colourDigit(m_panel.Degit[i]);
+    colourDigit(m_panel.TimeDegit[0]);
+    colourDigit(m_panel.TimeDegit[1]);
+
+    // 8. The picture of the current backlight state, with the label colours once more.
+    ApplyBacklight(selectedBacklight(), m_panel, *this);
+}
 
 } // namespace faruna

@@ -158,6 +158,8 @@ private:
     void createControls();
     void connectControls();
     void loadValues();
+    // Index of the backlight button selected on the control panel: 0 OFF, 1 ON1, 2 ON2.
+    int selectedBacklight() const;
 
     void createPage0();
     void createPage1();
