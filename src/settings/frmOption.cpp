@@ -174,6 +174,11 @@ frmOption::frmOption(Form1 &panel, QWidget *parent) : QDialog(parent), m_panel(p
 
 frmOption::~frmOption() = default;
 
+void frmOption::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+}
+
 void frmOption::createControls()
 {
     setWindowTitle(QStringLiteral("オプション"));
@@ -626,11 +631,12 @@ OleColor frmOption::buttonColor(const QPushButton *button)
 void frmOption::setButtonColor(QPushButton *button, OleColor color)
 {
     button->setProperty(kColorProperty, QVariant::fromValue(color));
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, toQColor(color));
-    button->setPalette(palette);
-    button->setAutoFillBackground(true);
-    button->update();
+    // A graphical button shows its colour flat, inside a raised edge that sinks when pressed.
+    const QString name = toQColor(color).name();
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; border: 2px outset #e0e0e0; }"
+                       "QPushButton:pressed { border-style: inset; }")
+            .arg(name));
 }
 
 QString frmOption::GetPathString(const QString &)

@@ -154,6 +154,13 @@ public:
     QLabel *Label10 = nullptr;
     QPushButton *Command7 = nullptr;
 
+    // There is no Cancel: Escape and the window manager's close leave the dialog open, so OK
+    // (which applies) is the only way out.
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void createControls();
     void connectControls();
