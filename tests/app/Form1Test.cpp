@@ -2,6 +2,7 @@
 #include "app/BuiltinArt.h"
 #include "app/WindowShot.h"
 #include "app/mdlModel.h"
+#include "controls/ChimeiCtl_DX.h"
 #include "controls/M_Degit.h"
 #include "reslib/Dlg100.h"
 #include "support/TestSupport.h"
@@ -110,10 +111,8 @@ TEST_F(Form1Test, PictureDrawnUnscaledFromTheTopLeftOverGrey)
     small.fill(QColor(0x10, 0x20, 0x30));
     panel.setPicture(small);
     EXPECT_EQ(panel.picture().size(), QSize(100, 50));
-    for (auto *d : panel.Degit)
-        d->hide();
-    for (auto *l : panel.lblSeiriNum)
-        l->hide();
+    for (QWidget *child : panel.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->hide();
     const QImage shot = windowShot(panel);
     EXPECT_EQ(shot.pixelColor(0, 0), QColor(0x10, 0x20, 0x30));
     EXPECT_EQ(shot.pixelColor(99, 49), QColor(0x10, 0x20, 0x30));
@@ -272,4 +271,18 @@ TEST_F(DigitSettingsTest, DigitWithoutUserSetDoesNotReact)
     panel.Degit_DblClick(4);
     EXPECT_EQ(dialogs, 0);
     EXPECT_TRUE(controlPanel.isEnabled());
+}
+
+TEST_F(Form1Test, StopNameStripSitsInItsWindow)
+{
+    ASSERT_NE(panel.ChimeiCtl, nullptr);
+    EXPECT_EQ(panel.ChimeiCtl->geometry(), QRect(38, 18, 432, 56));
+    EXPECT_EQ(panel.ChimeiCtl->BackColor(), 0x00404040u);
+    EXPECT_EQ(panel.ChimeiCtl->ForeColor(), 0x0080C0FFu);
+    EXPECT_TRUE(panel.ChimeiCtl->chimei().isEmpty());
+    // A press on the strip does not drag the panel.
+    panel.move(50, 50);
+    panel.show();
+    drag(*panel.ChimeiCtl, QPoint(100, 20), QPoint(40, 40), Qt::LeftButton);
+    EXPECT_EQ(panel.pos(), QPoint(50, 50));
 }
