@@ -3,6 +3,7 @@
 #include "app/BuiltinArt.h"
 #include "common/Color.h"
 #include "common/Twips.h"
+#include "controls/ChimeiCtl_DX.h"
 #include "controls/M_Degit.h"
 
 #include <QMouseEvent>
@@ -107,6 +108,13 @@ void Form1::createControls()
         lblSeiriNum[i]->setText(fullWidthNumber(i));
         lblSeiriNum[i]->setAccessibleName(lblSeiriNum[i]->text());
     }
+
+    ChimeiCtl = new ChimeiCtl_DX(this);
+    ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
+    ChimeiCtl->readProperties(
+        {{QStringLiteral("BackColor"), QVariant::fromValue<OleColor>(0x00404040)},
+         {QStringLiteral("ForeColor"), QVariant::fromValue<OleColor>(0x0080C0FF)}});
+    ChimeiCtl->setGeometry(ChimeiRect);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);

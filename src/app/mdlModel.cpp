@@ -4,6 +4,7 @@
 #include "app/SeirikenCaptions.h"
 #include "common/MessageBox.h"
 #include "controls/M_Degit.h"
+#include "settings/frmOption.h"
 
 #include <QVariant>
 
@@ -47,6 +48,23 @@ void ClearFareDigits(Form1 &panel)
         if (panel.Degit[i])
             panel.Degit[i]->setValue(QVariant::fromValue<std::int16_t>(0));
     }
+}
+
+void InitPanelDefaults(Form1 &panel, frmOption &options)
+{
+    options.Check1->setCheckState(Qt::Checked);
+    // Ticket-number colours for backlight OFF, ON1, ON2; the dialog's own design colours are
+    // never seen.
+    frmOption::setButtonColor(options.Command5[0], 0x00FFFFFF);
+    frmOption::setButtonColor(options.Command5[1], 0x00C0FFC0);
+    frmOption::setButtonColor(options.Command5[2], 0x00C0FFC0);
+
+    // One built-in picture serves all three backlight states.
+    panel.setPicture(panel.imgRes[0]);
+    panel.imgRes[1] = panel.imgRes[0];
+    panel.imgRes[2] = panel.imgRes[0];
+
+    options.SetProp();
 }
 
 void SeirikenNumSet(Form1 &panel, std::int16_t style, std::int16_t leadingZero)
