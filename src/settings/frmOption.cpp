@@ -2,6 +2,7 @@
 
 #include "app/Form1.h"
 #include "app/mdlModel.h"
+#include "controls/ChimeiCtl_DX.h"
 #include "controls/M_Degit.h"
 #include "operation/frmCtl.h"
 #include "panel/Backlight.h"
@@ -762,12 +763,19 @@ void frmOption::Command4_Click()
     accept();
 }
 
+bool frmOption::backlightSelected(int index) const
+{
+    // Until the control panel exists its design state holds: OFF selected.
+    if (!m_ctl || !m_ctl->Option4[index])
+        return index == 0;
+    return m_ctl->Option4[index]->isChecked();
+}
+
 int frmOption::selectedBacklight() const
 {
-    // Before the control panel exists its design state holds: OFF selected.
-    if (!m_ctl || m_ctl->Option4[0]->isChecked())
+    if (backlightSelected(0))
         return 0;
-    return m_ctl->Option4[1]->isChecked() ? 1 : 2;
+    return backlightSelected(1) ? 1 : 2;
 }
 
 void frmOption::SetProp()
@@ -783,13 +791,10 @@ void frmOption::SetProp()
 
     // 3, 4. Their colour for the backlight state the control panel shows; each test on its own.
     OleColor labelColor = 0x00000000;
-    const bool haveCtl = m_ctl != nullptr;
-    if (!haveCtl || m_ctl->Option4[0]->isChecked())
-        labelColor = buttonColor(Command5[0]);
-    if (haveCtl && m_ctl->Option4[1]->isChecked())
-        labelColor = buttonColor(Command5[1]);
-    if (haveCtl && m_ctl->Option4[2]->isChecked())
-        labelColor = buttonColor(Command5[2]);
+    for (int state = 0; state < 3; ++state) {
+        if (backlightSelected(state))
+            labelColor = buttonColor(Command5[state]);
+    }
     setSeiriNumColor(m_panel, labelColor);
 
     // 5, 6. Fare digits, then the clock digits; Degit(0) keeps its own colours.
@@ -805,6 +810,17 @@ void frmOption::SetProp()
         colourDigit(m_panel.Degit[i]);
     colourDigit(m_panel.TimeDegit[0]);
     colourDigit(m_panel.TimeDegit[1]);
+
+    // 7. The stop-name strip; a new background blanks it, the rest shows at the next name.
+    ChimeiCtl_DX &chimei = *m_panel.ChimeiCtl;
+    chimei.setBackColor(buttonColor(Command9[0]));
+    chimei.setForeColor(buttonColor(Command9[1]));
+    chimei.setFontMode(std::int16_t(Combo3->currentIndex()));
+    chimei.setFontBold(Check4->checkState() == Qt::Checked);
+    chimei.setTsugiwaMode(std::int16_t(Combo6->currentIndex()));
+    chimei.setTsugiwaColor(buttonColor(Command9[2]));
+    chimei.setTsugiwaFontMode(std::int16_t(Combo5->currentIndex()));
+    chimei.setTsugiwaBold(Check5->checkState() == Qt::Checked);
 
     // 8. The picture of the current backlight state, with the label colours once more.
     ApplyBacklight(selectedBacklight(), m_panel, *this);

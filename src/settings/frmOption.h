@@ -167,6 +167,7 @@ private:
     void loadValues();
     // Index of the backlight button selected on the control panel: 0 OFF, 1 ON1, 2 ON2.
     int selectedBacklight() const;
+    bool backlightSelected(int index) const;
 
     void createPage0();
     void createPage1();
