@@ -180,6 +180,14 @@ void frmOption::closeEvent(QCloseEvent *event)
     event->ignore();
 }
 
+void frmOption::showEvent(QShowEvent *event)
+{
+    // A dialog of the panel: kept off the task bar and above the panel window.
+    if (windowHandle() && m_panel.windowHandle())
+        windowHandle()->setTransientParent(m_panel.windowHandle());
+    QDialog::showEvent(event);
+}
+
 void frmOption::createControls()
 {
     setWindowTitle(QStringLiteral("オプション"));
@@ -635,7 +643,7 @@ void frmOption::setButtonColor(QPushButton *button, OleColor color)
     // A graphical button shows its colour flat, inside a raised edge that sinks when pressed.
     const QString name = toQColor(color).name();
     button->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; border: 2px outset #e0e0e0; }"
+        QStringLiteral("QPushButton { background-color: %1; border: 2px outset #c0c0c0; }"
                        "QPushButton:pressed { border-style: inset; }")
             .arg(name));
 }
