@@ -69,8 +69,10 @@ public:
     // the background is applied, so the digits stay undrawn until something redraws them.
     void readProperties(const QVariantMap &bag);
 
-    // What the surface shows now (the persistent image the control repaints from).
+    // What the surface shows now (the persistent image the control repaints from), and the
+    // characters the last drawing lit, right-aligned to the last cell.
     const QImage &surface() const { return m_surface; }
+    const QString &shownText() const { return m_shownText; }
 
     // The cell a glyph advances by and the control height, in pixels, for a DegitSize.
     static int cellWidth(int degitSize);
@@ -84,11 +86,13 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void DrawDegit(const QVariant &value);
     void resizeToCells();
+    void fitSurface();
 
     OleColor m_baseForeColor = 0x00969696;
     OleColor m_degitForeColor = 0x0072D2F8;
@@ -107,6 +111,7 @@ private:
     bool m_bold = true;
 
     QImage m_surface;
+    QString m_shownText;
 };
 
 } // namespace faruna
