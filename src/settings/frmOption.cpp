@@ -1,6 +1,11 @@
 #include "frmOption.h"
 
+#include "app/Form1.h"
+#include "app/mdlModel.h"
+#include "controls/ChimeiCtl_DX.h"
 #include "controls/M_Degit.h"
+#include "operation/frmCtl.h"
+#include "panel/Backlight.h"
 #include "reslib/Zk3ChooseColor.h"
 #include "reslib/Zk3FileDlg.h"
 #include "reslib/Zk3FolderDlg.h"
@@ -169,6 +174,11 @@ frmOption::frmOption(Form1 &panel, QWidget *parent) : QDialog(parent), m_panel(p
 }
 
 frmOption::~frmOption() = default;
+
+void frmOption::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+}
 
 void frmOption::createControls()
 {
@@ -622,11 +632,12 @@ OleColor frmOption::buttonColor(const QPushButton *button)
 void frmOption::setButtonColor(QPushButton *button, OleColor color)
 {
     button->setProperty(kColorProperty, QVariant::fromValue(color));
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, toQColor(color));
-    button->setPalette(palette);
-    button->setAutoFillBackground(true);
-    button->update();
+    // A graphical button shows its colour flat, inside a raised edge that sinks when pressed.
+    const QString name = toQColor(color).name();
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; border: 2px outset #e0e0e0; }"
+                       "QPushButton:pressed { border-style: inset; }")
+            .arg(name));
 }
 
 QString frmOption::GetPathString(const QString &)
@@ -752,6 +763,67 @@ void frmOption::Command4_Click()
     accept();
 }
 
-void frmOption::SetProp() {}
+bool frmOption::backlightSelected(int index) const
+{
+    // Until the control panel exists its design state holds: OFF selected.
+    if (!m_ctl || !m_ctl->Option4[index])
+        return index == 0;
+    return m_ctl->Option4[index]->isChecked();
+}
+
+int frmOption::selectedBacklight() const
+{
+    if (backlightSelected(0))
+        return 0;
+    return backlightSelected(1) ? 1 : 2;
+}
+
+void frmOption::SetProp()
+{
+    // 1. Ticket-number labels on or off; a greyed box counts as ticked.
+    const bool labelsShown = Check1->checkState() != Qt::Unchecked;
+    for (int i = 1; i <= kSlotCount; ++i)
+        m_panel.lblSeiriNum[i]->setVisible(labelsShown);
+
+    // 2. Their captions, even while hidden, so ticking the box again shows them right.
+    mdlModel::SeirikenNumSet(m_panel, std::int16_t(Combo2->currentIndex()),
+                             std::int16_t(Check2->checkState()));
+
+    // 3, 4. Their colour for the backlight state the control panel shows; each test on its own.
+    OleColor labelColor = 0x00000000;
+    for (int state = 0; state < 3; ++state) {
+        if (backlightSelected(state))
+            labelColor = buttonColor(Command5[state]);
+    }
+    setSeiriNumColor(m_panel, labelColor);
+
+    // 5, 6. Fare digits, then the clock digits; Degit(0) keeps its own colours.
+    const OleColor back = buttonColor(Command8[0]);
+    const OleColor unlit = buttonColor(Command8[1]);
+    const OleColor lit = buttonColor(Command8[2]);
+    auto colourDigit = [&](M_Degit *digit) {
+        digit->setBackColor(back);
+        digit->setBaseForeColor(unlit);
+        digit->setDegitForeColor(lit);
+    };
+    for (int i = 1; i <= kSlotCount; ++i)
+        colourDigit(m_panel.Degit[i]);
+    colourDigit(m_panel.TimeDegit[0]);
+    colourDigit(m_panel.TimeDegit[1]);
+
+    // 7. The stop-name strip; a new background blanks it, the rest shows at the next name.
+    ChimeiCtl_DX &chimei = *m_panel.ChimeiCtl;
+    chimei.setBackColor(buttonColor(Command9[0]));
+    chimei.setForeColor(buttonColor(Command9[1]));
+    chimei.setFontMode(std::int16_t(Combo3->currentIndex()));
+    chimei.setFontBold(Check4->checkState() == Qt::Checked);
+    chimei.setTsugiwaMode(std::int16_t(Combo6->currentIndex()));
+    chimei.setTsugiwaColor(buttonColor(Command9[2]));
+    chimei.setTsugiwaFontMode(std::int16_t(Combo5->currentIndex()));
+    chimei.setTsugiwaBold(Check5->checkState() == Qt::Checked);
+
+    // 8. The picture of the current backlight state, with the label colours once more.
+    ApplyBacklight(selectedBacklight(), m_panel, *this);
+}
 
 } // namespace faruna

@@ -154,10 +154,20 @@ public:
     QLabel *Label10 = nullptr;
     QPushButton *Command7 = nullptr;
 
+    // There is no Cancel: Escape and the window manager's close leave the dialog open, so OK
+    // (which applies) is the only way out.
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void createControls();
     void connectControls();
     void loadValues();
+    // Index of the backlight button selected on the control panel: 0 OFF, 1 ON1, 2 ON2.
+    int selectedBacklight() const;
+    bool backlightSelected(int index) const;
 
     void createPage0();
     void createPage1();
