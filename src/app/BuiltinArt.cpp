@@ -25,7 +25,8 @@ void ensureAssets()
 QImage builtinPanelPicture()
 {
     ensureAssets();
-    return QImage(QStringLiteral(":/faruna/panel.png"));
+    // Stored with a palette; painted often, so held in the screen's own format.
+    return QImage(QStringLiteral(":/faruna/panel.png")).convertToFormat(QImage::Format_RGB32);
 }
 
 QIcon programIcon()

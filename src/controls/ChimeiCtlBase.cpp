@@ -161,10 +161,18 @@ void ChimeiCtlBase::setScrollClock(const ScrollClock *clock)
 
 void ChimeiCtlBase::advanceScroll()
 {
-    if (m_scroll.advance(m_clock->nowMs(), m_speed, m_scrollStartWait))
+    const double now = m_clock->nowMs();
+    if (m_scroll.advance(now, m_speed, m_scrollStartWait))
         update();
-    if (!m_scroll.running())
+    if (!m_scroll.running()) {
         m_timer->stop();
+        return;
+    }
+    // During the pause between passes nothing moves: sleep through it instead of ticking.
+    const double due = m_scroll.nextStepAt() - now;
+    const int next = due > m_frameMs ? int(std::ceil(due)) : m_frameMs;
+    if (m_timer->interval() != next || !m_timer->isActive())
+        m_timer->start(next);
 }
 
 QImage ChimeiCtlBase::windowImage() const
@@ -222,10 +230,8 @@ void ChimeiCtlBase::ScrollChimei()
         setSpeed(1);
     m_scroll.start(m_clock->nowMs(), m_strip.width(), FrameWidth);
     update();
-    if (!m_timer->isActive()) {
-        m_timer->setInterval(displayIntervalMs(this));
-        m_timer->start();
-    }
+    m_frameMs = displayIntervalMs(this);
+    m_timer->start(m_frameMs);
 }
 
 void ChimeiCtlBase::stopScroll(int x)

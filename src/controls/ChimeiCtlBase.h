@@ -127,6 +127,7 @@ private:
     SteadyScrollClock m_steadyClock;
     const ScrollClock *m_clock = &m_steadyClock;
     QTimer *m_timer = nullptr;
+    int m_frameMs = 16; // one frame of the screen, in milliseconds
 };
 
 } // namespace faruna

@@ -67,6 +67,7 @@ void ChimeiScratchCell::updateFont()
     m_font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
     m_font.setHintingPreference(QFont::PreferFullHinting);
     m_font.setKerning(false);
+    m_ascent = QFontMetrics(m_font).ascent();
 }
 
 void ChimeiScratchCell::Print(const QString &text)
@@ -79,8 +80,7 @@ void ChimeiScratchCell::Print(const QString &text)
     painter.setFont(m_font);
     painter.setPen(QColor::fromRgb(Ink));
     // The print position is the top of the character cell, as the device printed.
-    const QFontMetrics metrics(m_font);
-    const QPoint origin(0, m_printRow + metrics.ascent());
+    const QPoint origin(0, m_printRow + m_ascent);
     painter.drawText(origin, text);
     // The device's bold for a face without a bold design: the same glyph once more, one pixel
     // to the right, so stems get two pixels wide and horizontal strokes stay apart.
@@ -92,29 +92,23 @@ void ChimeiScratchCell::stampDots(QImage &target, int x, int y, QRgb color) cons
 {
     const int width = target.width();
     const int height = target.height();
+    uchar *bits = target.bits(); // detaches once, not per dot
+    const qsizetype stride = target.bytesPerLine();
+    auto fill = [&](int column, int row) {
+        if (column >= 0 && column < width && row >= 0 && row < height)
+            reinterpret_cast<QRgb *>(bits + row * stride)[column] = color;
+    };
     // Column and row 18 of the 19 x 19 the firmware read lie outside the cell: never ink.
     for (int b = 0; b < Size; ++b) {
         const auto *source = reinterpret_cast<const QRgb *>(m_image.constScanLine(b));
         const int top = y + DotPitch * b;
-        if (top + DotSize <= 0 || top >= height)
-            continue;
         for (int a = 0; a < Size; ++a) {
             if ((source[a] & 0x00FFFFFF) != 0)
                 continue;
             const int left = x + DotPitch * a;
-            if (left + DotSize <= 0 || left >= width)
-                continue;
-            for (int dy = 0; dy < DotSize; ++dy) {
-                const int row = top + dy;
-                if (row < 0 || row >= height)
-                    continue;
-                auto *line = reinterpret_cast<QRgb *>(target.scanLine(row));
-                for (int dx = 0; dx < DotSize; ++dx) {
-                    const int column = left + dx;
-                    if (column >= 0 && column < width)
-                        line[column] = color;
-                }
-            }
+            for (int dy = 0; dy < DotSize; ++dy)
+                for (int dx = 0; dx < DotSize; ++dx)
+                    fill(left + dx, top + dy);
         }
     }
 }

@@ -55,6 +55,7 @@ private:
     double m_points = 14.25;
     bool m_bold = false;
     int m_printRow = 0;
+    int m_ascent = 0; // pixels from the top of the cell to the baseline
 };
 
 } // namespace faruna

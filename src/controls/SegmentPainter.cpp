@@ -125,9 +125,11 @@ std::array<QPainterPath, 8> buildPaths(int faceIndex, int degitSize, bool bold)
     design[4] = verticalBar(face, t, face.left, face.middle, face.bottom, point, corner(-1)); // e
     design[5] = verticalBar(face, t, face.left, face.top, face.middle, corner(-1), point);    // f
     design[6] = horizontalBar(face, t, face.middle, point, point);                            // g
-    // The decimal point is a glyph of its own here, so it sits in the middle of its cell.
-    const double dot = t * 1.1;
-    design[7].addRect(QRectF(DesignWidth / 2 - dot / 2, face.bottom - dot / 2, dot, dot));
+    // The decimal point takes a cell of its own; it sits at the bottom right of that cell,
+    // clear of the unlit "8" under it.
+    const double dot = t * 0.9;
+    const double dotX = face.right + t / 2 + face.gap + dot / 2;
+    design[7].addRect(QRectF(dotX - dot / 2, face.bottom - dot / 2, dot, dot));
 
     // Lean around the vertical centre, so the glyph stays centred in its cell; then scale the
     // design cell onto the pixel cell.

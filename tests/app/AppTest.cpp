@@ -7,6 +7,7 @@
 #include "operation/frmCtl.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIoEx.h"
+#include "sound/mdlSndAPI.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ TEST_F(AppTest, ConstructedForAModelInAFolder)
     EXPECT_EQ(app.modelName(), QStringLiteral("bus"));
     EXPECT_EQ(app.settingsFile(), folder.filePath(QStringLiteral("bus.in4")));
     EXPECT_EQ(mdlIniIoEx::settingsFile(), folder.filePath(QStringLiteral("bus.in4")));
+    EXPECT_EQ(mdlSndAPI::programName(), QStringLiteral("bus"));
     EXPECT_FALSE(app.started());
     EXPECT_FALSE(app.panel().isVisible());
 }

@@ -1,8 +1,9 @@
 // Renders the stop-name strip for a set of names into PNG files:
 //   chimeishots <folder>
-// Each case gives <case>.png (what the 432 x 56 window shows, for a scrolling name the moment
-// its start reaches the left edge) and <case>_strip.png (the whole strip); sheet.png stacks
-// every case at twice the size.
+// Each case gives <case>.png (what the 432 x 56 window shows; for a scrolling name the moment
+// its start reaches the left edge) and <case>_strip.png (the whole strip). sheet.png stacks
+// every case at twice the size; strip.png only the panel's own cases: "系統選別中", one, eight
+// and twelve characters, with and without the prefix.
 
 #include "common/Fonts.h"
 #include "controls/ChimeiCtl_DX.h"
@@ -23,16 +24,17 @@ struct Case
     std::int16_t tsugiwaMode;
     std::int16_t fontMode = 0;
     bool bold = false;
+    bool panel = false; // also on strip.png
 };
 
 const Case Cases[] = {
-    {"senbetsu", u"系統選別中", 0},
-    {"one", u"港", 0},
-    {"one_prefix", u"港", 1},
-    {"eight", u"市役所前東口広場", 0},
-    {"eight_prefix", u"市役所前東口広場", 1},
-    {"twelve", u"県立中央病院前バス停留所", 0},
-    {"twelve_prefix", u"県立中央病院前バス停留所", 1},
+    {"senbetsu", u"系統選別中", 0, 0, false, true},
+    {"one", u"港", 0, 0, false, true},
+    {"one_prefix", u"港", 1, 0, false, true},
+    {"eight", u"市役所前東口広場", 0, 0, false, true},
+    {"eight_prefix", u"市役所前東口広場", 1, 0, false, true},
+    {"twelve", u"県立中央病院前バス停留所", 0, 0, false, true},
+    {"twelve_prefix", u"県立中央病院前バス停留所", 1, 0, false, true},
     {"kana", u"さくらがおか", 0},
     {"katakana", u"ニュータウン", 1},
     {"kanji", u"駅前郵便局", 1},
@@ -44,6 +46,27 @@ const Case Cases[] = {
     {"bold", u"中央公園", 2, 0, true},
     {"arrows", u"北↑南↓丨", 0},
 };
+
+// Stacks the shots at twice the size on a dark ground.
+void saveSheet(const std::vector<QImage> &shots, const QString &path)
+{
+    constexpr int Scale = 2;
+    constexpr int Gap = 8;
+    const int width = faruna::ChimeiCtlBase::ControlWidth * Scale + 2 * Gap;
+    const int height =
+        int(shots.size()) * (faruna::ChimeiCtlBase::ControlHeight * Scale + Gap) + Gap;
+    QImage sheet(width, height, QImage::Format_RGB32);
+    sheet.fill(QColor(24, 24, 24));
+    QPainter painter(&sheet);
+    int y = Gap;
+    for (const QImage &shot : shots) {
+        painter.drawImage(QRect(Gap, y, shot.width() * Scale, shot.height() * Scale), shot);
+        y += shot.height() * Scale + Gap;
+    }
+    painter.end();
+    sheet.save(path);
+    std::printf("%s\n", qPrintable(path));
+}
 
 } // namespace
 
@@ -60,8 +83,10 @@ int main(int argc, char **argv)
     QDir().mkpath(out.path());
 
     faruna::ManualScrollClock clock;
-    std::vector<QImage> shots;
+    std::vector<QImage> all;
+    std::vector<QImage> panel;
     for (const Case &c : Cases) {
+        // The panel's instance: its design colours, everything else at the defaults.
         faruna::ChimeiCtl_DX strip;
         strip.readProperties({{QStringLiteral("BackColor"), 0x00404040u},
                               {QStringLiteral("ForeColor"), 0x0080C0FFu}});
@@ -71,33 +96,20 @@ int main(int argc, char **argv)
         strip.setFontBold(c.bold);
         strip.SetChimei(QString::fromUtf16(c.name));
         // A scrolling name: step the clock until its beginning reaches the left edge.
-        for (int ms = 0; strip.isScrolling() && strip.stripX() > 0 && ms < 100000; ++ms) {
+        for (int ms = 0; strip.isScrolling() && strip.stripX() > 0 && ms < 1000000; ++ms) {
             clock.advance(1.0);
             strip.advanceScroll();
         }
+        const QString base = out.filePath(QString::fromLatin1(c.file));
         const QImage window = strip.windowImage();
-        window.save(out.filePath(QString::fromLatin1(c.file) + QStringLiteral(".png")));
-        strip.stripImage().save(
-            out.filePath(QString::fromLatin1(c.file) + QStringLiteral("_strip.png")));
-        shots.push_back(window);
-        std::printf("%s\n", qPrintable(out.filePath(QString::fromLatin1(c.file) + ".png")));
+        window.save(base + QStringLiteral(".png"));
+        strip.stripImage().save(base + QStringLiteral("_strip.png"));
+        std::printf("%s.png\n", qPrintable(base));
+        all.push_back(window);
+        if (c.panel)
+            panel.push_back(window);
     }
-
-    constexpr int Scale = 2;
-    constexpr int Gap = 8;
-    const int width = faruna::ChimeiCtlBase::ControlWidth * Scale + 2 * Gap;
-    const int height =
-        int(shots.size()) * (faruna::ChimeiCtlBase::ControlHeight * Scale + Gap) + Gap;
-    QImage sheet(width, height, QImage::Format_RGB32);
-    sheet.fill(QColor(24, 24, 24));
-    QPainter painter(&sheet);
-    int y = Gap;
-    for (const QImage &shot : shots) {
-        painter.drawImage(QRect(Gap, y, shot.width() * Scale, shot.height() * Scale), shot);
-        y += shot.height() * Scale + Gap;
-    }
-    painter.end();
-    sheet.save(out.filePath(QStringLiteral("sheet.png")));
-    std::printf("%s\n", qPrintable(out.filePath(QStringLiteral("sheet.png"))));
+    saveSheet(all, out.filePath(QStringLiteral("sheet.png")));
+    saveSheet(panel, out.filePath(QStringLiteral("strip.png")));
     return 0;
 }

@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cstdio>
 
 using namespace faruna;
@@ -160,6 +163,34 @@ void drawLegend(QPainter &p)
                Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("ファルナ"));
 }
 
+// The face is kept as a picture of at most 256 colours, as a GIF holds it: it decodes several
+// times faster than a true-colour one, which counts at start-up. Only the rarest blends of the
+// anti-aliased legend go to their nearest neighbour.
+QImage toPalette(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[line[x] | 0xFF000000u];
+    }
+    QList<QPair<int, QRgb>> byCount;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        byCount.append({it.value(), it.key()});
+    std::sort(byCount.begin(), byCount.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    QList<QRgb> table;
+    for (const auto &entry : byCount) {
+        if (table.size() == 256)
+            break;
+        table.append(entry.second);
+    }
+    std::sort(table.begin(), table.end());
+    return image.convertToFormat(QImage::Format_Indexed8, table,
+                                 Qt::ThresholdDither | Qt::AvoidDither);
+}
+
 QImage drawPanel()
 {
     QImage image(PanelWidth, PanelHeight, QImage::Format_RGB32);
@@ -168,7 +199,8 @@ QImage drawPanel()
     drawStripWindow(p);
     drawGrid(p);
     drawLegend(p);
-    return image;
+    p.end();
+    return toPalette(image);
 }
 
 // The program icon: the display in miniature, an amber dot strip above six fare windows.
@@ -222,7 +254,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const bool ok = drawPanel().save(dir.filePath(QStringLiteral("panel.png"))) &&
-                    drawIcon(256).save(dir.filePath(QStringLiteral("faruna.png")));
+                    drawIcon(64).save(dir.filePath(QStringLiteral("faruna.png")));
     if (!ok) {
         std::fprintf(stderr, "faruna-panelart: cannot write into %s\n", argv[1]);
         return 1;
