@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QUrl>
 #include <QWindow>
@@ -718,7 +719,11 @@ void frmOption::Command3_Click(int Index)
 
 void frmOption::Command10_Click(int Index)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(Text2[Index]->text()));
+    // The shell opens a folder typed relative to the program's folder, where the program runs.
+    // A folder it cannot open is ignored without a message.
+    const QString folder = Text2[Index]->text();
+    if (!folder.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath()));
 }
 
 void frmOption::cmdSelectSound_Click(int Index)
