@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 namespace faruna::test {
 
@@ -23,6 +24,10 @@ struct PlayedSound
     QString channel;
     std::int16_t wait = 0;
     bool operator==(const PlayedSound &) const = default;
+    friend void PrintTo(const PlayedSound &sound, std::ostream *out)
+    {
+        *out << sound.channel.toStdString() << ":" << sound.path.toStdString() << ":" << sound.wait;
+    }
 };
 
 class Console : public ::testing::Test
