@@ -17,6 +17,10 @@ struct Failure
     {
         return {9, QStringLiteral("インデックスが有効範囲にありません。")};
     }
+    static Failure invalidPropertyValue()
+    {
+        return {380, QStringLiteral("プロパティの値が無効です。")};
+    }
     static Failure fileNotFound() { return {53, QStringLiteral("ファイルが見つかりません。")}; }
     static Failure fileAccess()
     {

@@ -6,6 +6,7 @@
 // ends the program after a confirmation.
 
 #include "operation/CtrlDataInfo.h"
+#include "operation/DigitList.h"
 #include "operation/EntryPanel.h"
 #include "operation/Failure.h"
 #include "operation/FareData.h"
@@ -82,6 +83,10 @@ public:
 
     // The system clock, for the route-setting date; tests set a fixed one.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    // Where the console's sounds go (mdlSndAPI::PlaySoundFile); tests record them instead.
+    using SoundPlayer = std::function<void(const QString &path, const QString &channel,
+                                           std::int16_t wait, std::int16_t pause)>;
+    void setSoundPlayer(SoundPlayer player) { m_play = std::move(player); }
     // How the program ends once the quit sequence has run; tests record it instead.
     void setQuitAction(std::function<void()> quit) { m_quit = std::move(quit); }
 
@@ -115,9 +120,9 @@ public:
     QLabel *Label5 = nullptr;
     QLabel *Label6 = nullptr;
     QLabel *Label7 = nullptr;
-    std::array<QListWidget *, 5> List2{};
+    std::array<DigitList *, 5> List2{};
     PictureBox *Picture1 = nullptr;
-    std::array<QListWidget *, 3> List3{};
+    std::array<DigitList *, 3> List3{};
     std::array<QPushButton *, 2> Command1{}; // 0 on the list panel, 1 on the keypad panel
 
     // Keypad entry panel Frame1(1).
@@ -166,6 +171,7 @@ private:
     bool m_tapeAvailable = false;
     std::function<QDateTime()> m_clock;
     std::function<void()> m_quit;
+    SoundPlayer m_play;
 };
 
 } // namespace faruna

@@ -181,3 +181,14 @@ TEST_F(AppTest, InitPanelDefaultsOverridesTheDialogsDesign)
     EXPECT_EQ(panel.imgRes[1], panel.imgRes[0]);
     EXPECT_EQ(panel.imgRes[2], panel.imgRes[0]);
 }
+
+TEST_F(AppTest, TaskBarEntryNamesTheModel)
+{
+    App app(QStringLiteral("bus"), folder.path());
+    EXPECT_EQ(app.panel().windowTitle(), QStringLiteral("Form2"));
+    app.start();
+    EXPECT_EQ(app.panel().windowTitle(), QStringLiteral("ファルナ - 型番:bus"));
+    App other(QStringLiteral("faruna2"), folder.path());
+    other.start();
+    EXPECT_EQ(other.panel().windowTitle(), QStringLiteral("ファルナ - 型番:faruna2"));
+}
