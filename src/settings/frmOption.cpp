@@ -835,8 +835,12 @@ void frmOption::SetProp()
     chimei.setTsugiwaFontMode(std::int16_t(Combo5->currentIndex()));
     chimei.setTsugiwaBold(Check5->checkState() == Qt::Checked);
 
-    // 8. The picture of the current backlight state, with the label colours once more.
-    ApplyBacklight(selectedBacklight(), m_panel, *this);
+    // 8. The picture of the current backlight state, with the label colours once more, through
+    // the control panel's own switch handler.
+    if (m_ctl)
+        m_ctl->Option4_Click(selectedBacklight());
+    else
+        ApplyBacklight(selectedBacklight(), m_panel, *this);
 }
 
 } // namespace faruna
