@@ -1,0 +1,289 @@
+#include "AudioMixer.h"
+
+#include "SampleBuffer.h"
+
+#include <SDL.h>
+#include <algorithm>
+
+namespace faruna {
+
+AudioMixer &AudioMixer::instance()
+{
+    static AudioMixer mixer;
+    return mixer;
+}
+
+AudioMixer::~AudioMixer()
+{
+    close();
+}
+
+bool AudioMixer::open()
+{
+    if (m_device)
+        return true;
+    if (m_failed)
+        return false;
+    // Qt owns the process's signals; SDL must not install its own.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        m_failed = true;
+        return false;
+    }
+    SDL_AudioSpec want{};
+    want.freq = PreferredRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = Channels;
+    want.samples = BufferFrames;
+    want.callback = &AudioMixer::callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    {
+        std::lock_guard guard(m_mutex);
+        m_manualActive = m_manualClock;
+        m_releaseClock = false;
+        m_budget = 0;
+        m_framesRendered = 0;
+    }
+    const SDL_AudioDeviceID device =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_failed = true;
+        return false;
+    }
+    {
+        std::lock_guard guard(m_mutex);
+        m_rate = have.freq;
+        m_bufferFrames = have.samples > 0 ? have.samples : BufferFrames;
+        m_device = device;
+    }
+    SDL_PauseAudioDevice(device, 0);
+    return true;
+}
+
+void AudioMixer::close()
+{
+    if (m_device) {
+        {
+            // A manual clock waiting for advance() must let the audio thread go, or SDL would
+            // wait for it forever.
+            std::lock_guard guard(m_mutex);
+            m_releaseClock = true;
+        }
+        m_clockChanged.notify_all();
+        SDL_CloseAudioDevice(m_device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    std::vector<Voice> dropped;
+    {
+        std::lock_guard guard(m_mutex);
+        m_device = 0;
+        m_rate = 0;
+        m_releaseClock = false;
+        m_budget = 0;
+        dropped.swap(m_voices);
+    }
+    m_clockChanged.notify_all();
+    m_failed = false;
+}
+
+bool AudioMixer::isOpen() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_device != 0;
+}
+
+int AudioMixer::sampleRate() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_rate;
+}
+
+int AudioMixer::bufferFrames() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_bufferFrames;
+}
+
+AudioMixer::VoiceId AudioMixer::addVoice(std::shared_ptr<const SampleBuffer> samples)
+{
+    if (!samples)
+        return 0;
+    std::unique_lock held(m_mutex);
+    dropFinished(held);
+    Voice voice;
+    voice.id = m_nextId++;
+    voice.samples = std::move(samples);
+    m_voices.push_back(std::move(voice));
+    return m_voices.back().id;
+}
+
+void AudioMixer::startVoice(VoiceId id)
+{
+    std::lock_guard guard(m_mutex);
+    if (Voice *voice = findVoice(id)) {
+        voice->position = 0;
+        voice->playing = true;
+        voice->start.reset();
+    }
+}
+
+void AudioMixer::stopVoice(VoiceId id)
+{
+    std::lock_guard guard(m_mutex);
+    if (Voice *voice = findVoice(id))
+        voice->playing = false;
+}
+
+void AudioMixer::removeVoice(VoiceId id)
+{
+    std::shared_ptr<const SampleBuffer> released;
+    std::lock_guard guard(m_mutex);
+    const auto it = std::find_if(m_voices.begin(), m_voices.end(),
+                                 [id](const Voice &voice) { return voice.id == id; });
+    if (it != m_voices.end()) {
+        released = std::move(it->samples);
+        m_voices.erase(it);
+    }
+}
+
+bool AudioMixer::isVoicePlaying(VoiceId id) const
+{
+    std::lock_guard guard(m_mutex);
+    const Voice *voice = findVoice(id);
+    return voice && voice->playing;
+}
+
+std::optional<AudioMixer::VoiceStart> AudioMixer::voiceStart(VoiceId id) const
+{
+    std::lock_guard guard(m_mutex);
+    const Voice *voice = findVoice(id);
+    return voice ? voice->start : std::nullopt;
+}
+
+AudioMixer::VoiceId AudioMixer::playBuffer(std::shared_ptr<const SampleBuffer> samples)
+{
+    const VoiceId id = addVoice(std::move(samples));
+    std::lock_guard guard(m_mutex);
+    if (Voice *voice = findVoice(id)) {
+        voice->oneShot = true;
+        voice->playing = true;
+    }
+    return id;
+}
+
+void AudioMixer::attach(AudioSource *source)
+{
+    std::lock_guard guard(m_mutex);
+    if (std::find(m_sources.begin(), m_sources.end(), source) == m_sources.end())
+        m_sources.push_back(source);
+}
+
+void AudioMixer::detach(AudioSource *source)
+{
+    std::lock_guard guard(m_mutex);
+    m_sources.erase(std::remove(m_sources.begin(), m_sources.end(), source), m_sources.end());
+}
+
+std::unique_lock<std::mutex> AudioMixer::lock() const
+{
+    return std::unique_lock(m_mutex);
+}
+
+void AudioMixer::setManualClock(bool manual)
+{
+    std::lock_guard guard(m_mutex);
+    m_manualClock = manual;
+}
+
+void AudioMixer::advance(int frames)
+{
+    std::unique_lock held(m_mutex);
+    if (!m_device || !m_manualActive || frames <= 0)
+        return;
+    m_budget += (frames + m_bufferFrames - 1) / m_bufferFrames;
+    m_clockChanged.notify_all();
+    m_clockChanged.wait(held, [this] { return m_budget == 0 || m_releaseClock || !m_device; });
+}
+
+std::uint64_t AudioMixer::framesRendered() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_framesRendered;
+}
+
+void AudioMixer::callback(void *self, unsigned char *stream, int bytes)
+{
+    auto *mixer = static_cast<AudioMixer *>(self);
+    const int frames = bytes / int(sizeof(float) * Channels);
+    std::unique_lock held(mixer->m_mutex);
+    if (mixer->m_manualActive) {
+        mixer->m_clockChanged.wait(
+            held, [mixer] { return mixer->m_budget > 0 || mixer->m_releaseClock; });
+    }
+    mixer->render(reinterpret_cast<float *>(stream), frames);
+    if (mixer->m_manualActive && mixer->m_budget > 0) {
+        --mixer->m_budget;
+        mixer->m_clockChanged.notify_all();
+    }
+}
+
+void AudioMixer::render(float *out, int frames)
+{
+    std::fill(out, out + std::size_t(frames) * Channels, 0.0f);
+    const Clock::time_point now = Clock::now();
+    for (Voice &voice : m_voices) {
+        if (!voice.playing)
+            continue;
+        const std::size_t total = voice.samples->frames();
+        const std::size_t count = std::min<std::size_t>(frames, total - voice.position);
+        const float *from = voice.samples->data() + voice.position * Channels;
+        for (std::size_t i = 0; i < count * Channels; ++i)
+            out[i] += from[i];
+        if (!voice.start)
+            voice.start = VoiceStart{m_framesRendered, now};
+        voice.position += count;
+        if (voice.position >= total) {
+            voice.playing = false;
+            voice.finished = voice.oneShot;
+        }
+    }
+    for (AudioSource *source : m_sources)
+        source->mix(out, frames);
+    for (std::size_t i = 0; i < std::size_t(frames) * Channels; ++i)
+        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    m_framesRendered += std::uint64_t(frames);
+}
+
+AudioMixer::Voice *AudioMixer::findVoice(VoiceId id)
+{
+    for (Voice &voice : m_voices) {
+        if (voice.id == id)
+            return &voice;
+    }
+    return nullptr;
+}
+
+const AudioMixer::Voice *AudioMixer::findVoice(VoiceId id) const
+{
+    return const_cast<AudioMixer *>(this)->findVoice(id);
+}
+
+void AudioMixer::dropFinished(std::unique_lock<std::mutex> &held)
+{
+    std::vector<std::shared_ptr<const SampleBuffer>> released;
+    for (auto it = m_voices.begin(); it != m_voices.end();) {
+        if (it->finished) {
+            released.push_back(std::move(it->samples));
+            it = m_voices.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    held.unlock();
+    released.clear();
+    held.lock();
+}
+
+} // namespace faruna

@@ -1,0 +1,129 @@
+#pragma once
+// The simulator's loudspeaker: one SDL audio device, opened on first use, and the mixer that
+// adds every playing sound into it. Mixing runs on SDL's audio thread, one buffer at a time;
+// every change made from the user-interface thread takes effect at the next buffer, so a sound
+// starts, stops or restarts within one buffer of the command.
+//
+// Two kinds of sound are mixed: voices, each playing a SampleBuffer held in memory (Wave files,
+// speech), and sources that render while they play (the MIDI synthesiser).
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace faruna {
+
+class SampleBuffer;
+
+// A sound made on the audio thread, called with the mixer's lock held.
+class AudioSource
+{
+public:
+    virtual ~AudioSource() = default;
+    // Adds `frames` stereo frames (interleaved float at the device rate) into `out`.
+    virtual void mix(float *out, int frames) = 0;
+};
+
+class AudioMixer
+{
+public:
+    using VoiceId = std::uint64_t; // 0 is no voice
+    using Clock = std::chrono::steady_clock;
+
+    static constexpr int Channels = 2;
+    static constexpr int PreferredRate = 48000;
+    // 512 frames at 48 kHz: a play command is heard within 10.7 ms.
+    static constexpr int BufferFrames = 512;
+
+    // Where a voice first produced sound: the frame of the mixed output since the device
+    // opened, and when the buffer holding it was mixed.
+    struct VoiceStart
+    {
+        std::uint64_t frame;
+        Clock::time_point time;
+    };
+
+    static AudioMixer &instance();
+
+    AudioMixer(const AudioMixer &) = delete;
+    AudioMixer &operator=(const AudioMixer &) = delete;
+    ~AudioMixer();
+
+    // Opens the device unless it is open. False when SDL has no usable device; that answer
+    // stands until close(), so a machine without sound does not search on every key press.
+    bool open();
+    // Closes the device and drops every voice (sources stay attached).
+    void close();
+    bool isOpen() const;
+    int sampleRate() const; // 0 while closed
+    int bufferFrames() const;
+
+    // A voice holds its samples and a play position; it sounds only once started.
+    VoiceId addVoice(std::shared_ptr<const SampleBuffer> samples);
+    // Plays from the first frame, also when already playing.
+    void startVoice(VoiceId id);
+    // Silences at once; the voice stays for a later start.
+    void stopVoice(VoiceId id);
+    void removeVoice(VoiceId id);
+    // True from start until the last frame has been mixed, or until stopped or removed.
+    bool isVoicePlaying(VoiceId id) const;
+    std::optional<VoiceStart> voiceStart(VoiceId id) const;
+
+    // Plays an in-memory buffer once (a spoken text, ...); the voice goes away by itself when it
+    // has finished, and removeVoice() cuts it off before that.
+    VoiceId playBuffer(std::shared_ptr<const SampleBuffer> samples);
+
+    void attach(AudioSource *source);
+    void detach(AudioSource *source);
+    // Holds the mixer between two buffers, for sources that change what they render.
+    std::unique_lock<std::mutex> lock() const;
+
+    // With the manual clock (chosen before open), the device mixes only the buffers that
+    // advance() asks for, so tests and benchmarks see exact frame positions.
+    void setManualClock(bool manual);
+    // Mixes at least `frames` more frames (whole buffers) and returns when they are mixed.
+    void advance(int frames);
+    // Frames mixed since the device opened.
+    std::uint64_t framesRendered() const;
+
+private:
+    struct Voice
+    {
+        VoiceId id = 0;
+        std::shared_ptr<const SampleBuffer> samples;
+        std::size_t position = 0; // frames
+        bool playing = false;
+        bool oneShot = false;
+        bool finished = false; // a one-shot voice that may be dropped
+        std::optional<VoiceStart> start;
+    };
+
+    AudioMixer() = default;
+    static void callback(void *self, unsigned char *stream, int bytes);
+    void render(float *out, int frames);
+    Voice *findVoice(VoiceId id);
+    const Voice *findVoice(VoiceId id) const;
+    // Drops finished one-shot voices; their buffers are freed here, not on the audio thread.
+    void dropFinished(std::unique_lock<std::mutex> &held);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_clockChanged;
+    std::uint32_t m_device = 0;
+    bool m_failed = false;
+    int m_rate = 0;
+    int m_bufferFrames = BufferFrames;
+    bool m_manualClock = false;
+    bool m_manualActive = false;
+    bool m_releaseClock = false;
+    int m_budget = 0; // buffers the manual clock still allows
+    std::uint64_t m_framesRendered = 0;
+    VoiceId m_nextId = 1;
+    std::vector<Voice> m_voices;
+    std::vector<AudioSource *> m_sources;
+};
+
+} // namespace faruna

@@ -1,0 +1,43 @@
+#pragma once
+// A whole sound held in memory in the mixer's own format: interleaved stereo 32-bit float at
+// the device rate, so playing it is a plain copy. Made from a Wave file or from raw PCM (the
+// speech engine's output); converted whole, so the last milliseconds survive resampling.
+
+#include <QByteArray>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace faruna {
+
+class SampleBuffer
+{
+public:
+    static constexpr int Channels = 2;
+
+    // Sounds longer than this are refused rather than held in memory (about 230 MB at 48 kHz).
+    static constexpr double MaxSeconds = 600;
+
+    // Decodes a Wave file (PCM, float, ADPCM, A-law, mu-law) and converts it to `rate`.
+    // Nothing for bytes that are not a complete Wave file of a supported kind.
+    static std::shared_ptr<const SampleBuffer> fromWave(const QByteArray &bytes, int rate);
+
+    // Signed 16-bit PCM, `channels` interleaved (1 or 2) at `sourceRate`, converted to `rate`.
+    static std::shared_ptr<const SampleBuffer> fromPcm16(const std::int16_t *samples,
+                                                         std::size_t frames, int channels,
+                                                         int sourceRate, int rate);
+
+    // Already in the mixer's format.
+    SampleBuffer(std::vector<float> interleaved, int rate);
+
+    const float *data() const { return m_samples.data(); }
+    std::size_t frames() const { return m_samples.size() / Channels; }
+    int rate() const { return m_rate; }
+    double durationMs() const { return m_rate ? frames() * 1000.0 / m_rate : 0; }
+
+private:
+    std::vector<float> m_samples;
+    int m_rate;
+};
+
+} // namespace faruna
