@@ -7,6 +7,7 @@
 #include "operation/frmCtl.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIoEx.h"
+#include "sound/mdlSndAPI.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,8 +34,8 @@ App::App(QString modelName, QString programFolder)
     : m_modelName(std::move(modelName)), m_programFolder(std::move(programFolder))
 {
     setSystemLook();
-    // The sound channels and the control panel name themselves after the model: the call to
-    // mdlSndAPI::setProgramName goes here once the sound layer is in the build.
+    // The sound channels and the control panel name themselves after the model.
+    mdlSndAPI::setProgramName(m_modelName);
     mdlIniIoEx::setSettingsFile(settingsFile());
     m_panel = std::make_unique<Form1>(m_modelName);
 }

@@ -58,26 +58,30 @@ Form1::~Form1() = default;
 
 void Form1::createControls()
 {
-    auto makeDigit = [this](const QVariantMap &design, const QRect &place, const QString &name) {
+    // A digit's accessible name says which window it is; the control itself keeps what it shows
+    // in its accessible description.
+    auto makeDigit = [this](const QVariantMap &design, const QRect &place, const QString &name,
+                            const QString &accessible) {
         auto *digit = new M_Degit(this);
         digit->readProperties(design);
         digit->setGeometry(place);
         digit->setObjectName(name);
-        digit->setAccessibleDescription(name);
+        digit->setAccessibleName(accessible);
         return digit;
     };
 
-    Degit[0] = makeDigit({}, QRect(140, 2, 52, 20), QStringLiteral("Degit(0)"));
+    Degit[0] =
+        makeDigit({}, QRect(140, 2, 52, 20), QStringLiteral("Degit(0)"), QStringLiteral("予備"));
     Degit[0]->hide();
     for (int i = 1; i <= FareSlots; ++i) {
-        Degit[i] =
-            makeDigit(fareDigitDesign(), fareDigitRect(i), QStringLiteral("Degit(%1)").arg(i));
+        Degit[i] = makeDigit(fareDigitDesign(), fareDigitRect(i),
+                             QStringLiteral("Degit(%1)").arg(i), QStringLiteral("運賃 %1").arg(i));
         connect(Degit[i], &M_Degit::DblClick, this, [this, i] { Degit_DblClick(i); });
     }
-    TimeDegit[0] =
-        makeDigit(clockDigitDesign(), QRect(363, 2, 26, 20), QStringLiteral("TimeDegit(0)"));
-    TimeDegit[1] =
-        makeDigit(clockDigitDesign(), QRect(390, 2, 26, 20), QStringLiteral("TimeDegit(1)"));
+    TimeDegit[0] = makeDigit(clockDigitDesign(), QRect(363, 2, 26, 20),
+                             QStringLiteral("TimeDegit(0)"), QStringLiteral("時"));
+    TimeDegit[1] = makeDigit(clockDigitDesign(), QRect(390, 2, 26, 20),
+                             QStringLiteral("TimeDegit(1)"), QStringLiteral("分"));
     TimeDegit[0]->hide();
     TimeDegit[1]->hide();
 

@@ -7,6 +7,7 @@
 #include "operation/frmCtl.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIoEx.h"
+#include "sound/mdlSndAPI.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ TEST_F(AppTest, ConstructedForAModelInAFolder)
     EXPECT_EQ(app.modelName(), QStringLiteral("bus"));
     EXPECT_EQ(app.settingsFile(), folder.filePath(QStringLiteral("bus.in4")));
     EXPECT_EQ(mdlIniIoEx::settingsFile(), folder.filePath(QStringLiteral("bus.in4")));
+    EXPECT_EQ(mdlSndAPI::programName(), QStringLiteral("bus"));
     EXPECT_FALSE(app.started());
     EXPECT_FALSE(app.panel().isVisible());
 }
@@ -178,4 +180,15 @@ TEST_F(AppTest, InitPanelDefaultsOverridesTheDialogsDesign)
     EXPECT_EQ(panel.picture(), panel.imgRes[0]);
     EXPECT_EQ(panel.imgRes[1], panel.imgRes[0]);
     EXPECT_EQ(panel.imgRes[2], panel.imgRes[0]);
+}
+
+TEST_F(AppTest, TaskBarEntryNamesTheModel)
+{
+    App app(QStringLiteral("bus"), folder.path());
+    EXPECT_EQ(app.panel().windowTitle(), QStringLiteral("Form2"));
+    app.start();
+    EXPECT_EQ(app.panel().windowTitle(), QStringLiteral("ファルナ - 型番:bus"));
+    App other(QStringLiteral("faruna2"), folder.path());
+    other.start();
+    EXPECT_EQ(other.panel().windowTitle(), QStringLiteral("ファルナ - 型番:faruna2"));
 }

@@ -286,3 +286,13 @@ TEST_F(Form1Test, StopNameStripSitsInItsWindow)
     drag(*panel.ChimeiCtl, QPoint(100, 20), QPoint(40, 40), Qt::LeftButton);
     EXPECT_EQ(panel.pos(), QPoint(50, 50));
 }
+
+TEST_F(Form1Test, AccessibleNamesSayWhatEachWindowShows)
+{
+    panel.Degit[3]->setValue(230);
+    EXPECT_EQ(panel.Degit[3]->accessibleName(), QStringLiteral("運賃 3"));
+    EXPECT_EQ(panel.Degit[3]->accessibleDescription(), QStringLiteral("230"));
+    EXPECT_EQ(panel.lblSeiriNum[3]->accessibleName(), QStringLiteral("３"));
+    EXPECT_EQ(panel.lblSeiriNum[3]->accessibleDescription(), QStringLiteral("整理券番号 3"));
+    EXPECT_EQ(panel.TimeDegit[1]->accessibleName(), QStringLiteral("分"));
+}

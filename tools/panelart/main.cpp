@@ -24,8 +24,10 @@ const QColor BorderLight(0xD4, 0xD4, 0xD4); // the light grey moulding around th
 const QColor BorderHighlight(0xF0, 0xF0, 0xF0);
 const QColor BorderShadow(0x90, 0x90, 0x90);
 const QColor Face(0x00, 0x00, 0x00);
-const QColor StripWindow(0x80, 0x80, 0x80); // grey window behind the dot-matrix strip
-const QColor StripWindowEdge(0x50, 0x50, 0x50);
+// The grey window behind the dot-matrix strip, a shade darker than the strip's own grey so it
+// frames it.
+const QColor StripWindow(0x5C, 0x5C, 0x5C);
+const QColor StripWindowEdge(0x3A, 0x3A, 0x3A);
 const QColor GridLine(0xC8, 0xC8, 0xC8);
 // The header strips carry labels in white (backlight OFF) and light green (ON1, ON2): a dark
 // strip framed in white keeps both readable where a plain white strip would swallow them.
