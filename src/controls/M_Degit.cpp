@@ -153,12 +153,14 @@ void M_Degit::setZeroMode(std::int16_t mode)
 
 void M_Degit::setShift(std::int16_t shift)
 {
-    // Upper bound first: with a digit count below 1 the lower bound wins.
-    if (shift > m_keta - 1)
-        shift = std::int16_t(m_keta - 1);
-    if (shift < 0)
-        shift = 0;
-    m_shift = shift;
+    // Upper bound first: with a digit count below 1 the lower bound wins. Worked out in int, so
+    // a loaded digit count of -32768 does not wrap the bound around.
+    int bounded = shift;
+    if (bounded > m_keta - 1)
+        bounded = m_keta - 1;
+    if (bounded < 0)
+        bounded = 0;
+    m_shift = std::int16_t(bounded);
     emit propertyChanged(KeyShift);
 }
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <QTransform>
+#include <climits>
 
 namespace faruna {
 
@@ -12,6 +13,8 @@ namespace {
 // The design cell every face is laid out on; it is scaled to the pixel cell of the digit size.
 constexpr double DesignWidth = 20.0;
 constexpr double DesignHeight = 30.0;
+// Pixels around a cached glyph's cell, so that nothing of an outline is ever clipped.
+constexpr int GlyphMargin = 2;
 
 enum class EndShape
 {
@@ -248,44 +251,67 @@ std::uint8_t SegmentPainter::segmentsOf(QChar ch)
     }
 }
 
-const std::array<QPainterPath, 8> &SegmentPainter::pathsFor(int face, int degitSize, bool bold)
+const std::array<QPainterPath, 8> &SegmentPainter::pathsFor(int faceKey)
 {
     // Built once per face, size and weight; the windows redraw from these.
     static QHash<int, std::array<QPainterPath, 8>> cache;
-    const int key = face * 100 + degitSize * 10 + (bold ? 1 : 0);
-    auto found = cache.find(key);
+    auto found = cache.find(faceKey);
     if (found == cache.end())
-        found = cache.insert(key, buildPaths(face, degitSize, bold));
+        found = cache.insert(faceKey, buildPaths(faceKey / 100, faceKey / 10 % 10, faceKey % 10));
     return found.value();
 }
 
 SegmentPainter::SegmentPainter(int degitStyle, int degitSize, bool bold, int charExtra)
     : m_cellWidth(cellWidthPixels(degitSize)), m_cellHeight(cellHeightPixels(degitSize)),
       m_charExtra(charExtra),
-      m_segments(pathsFor(faceOf(degitStyle), normalisedSize(degitSize), bold))
+      m_faceKey(faceOf(degitStyle) * 100 + normalisedSize(degitSize) * 10 + (bold ? 1 : 0)),
+      m_segments(pathsFor(m_faceKey))
 {
+}
+
+const QImage &SegmentPainter::glyph(std::uint8_t segments, const QColor &color) const
+{
+    // Each lit pattern is rasterised once per face and colour and then only copied: eighteen
+    // windows redraw in a fraction of a frame. Colours change seldom (backlight, options), so
+    // the cache stays small; it starts afresh should it ever grow large.
+    static QHash<quint64, QImage> cache;
+    const quint64 key = (quint64(m_faceKey) << 40) | (quint64(segments) << 32) | color.rgba();
+    auto found = cache.constFind(key);
+    if (found != cache.cend())
+        return found.value();
+    if (cache.size() > 2048)
+        cache.clear();
+
+    QImage image(m_cellWidth + 2 * GlyphMargin, m_cellHeight + 2 * GlyphMargin,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.translate(GlyphMargin, GlyphMargin);
+    for (int segment = 0; segment < 8; ++segment) {
+        if (segments & (1u << segment))
+            painter.drawPath(m_segments[std::size_t(segment)]);
+    }
+    painter.end();
+    return cache.insert(key, image).value();
 }
 
 void SegmentPainter::drawText(QPainter &painter, int x, int y, const QString &text,
                               const QColor &color) const
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
+    // Characters wholly outside the device are skipped: a digit count loaded as stored may be
+    // far wider than the window.
+    const int deviceWidth = painter.device() ? painter.device()->width() : INT_MAX;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const std::uint8_t lit = segmentsOf(text.at(i));
-        if (lit == 0)
+        const qint64 cellX = x + qint64(i) * pitch();
+        if (cellX + m_cellWidth + GlyphMargin <= 0 || cellX - GlyphMargin >= deviceWidth)
             continue;
-        painter.save();
-        painter.translate(x + int(i) * pitch(), y);
-        for (int segment = 0; segment < 8; ++segment) {
-            if (lit & (1u << segment))
-                painter.drawPath(m_segments[std::size_t(segment)]);
-        }
-        painter.restore();
+        const std::uint8_t lit = segmentsOf(text.at(i));
+        if (lit != 0)
+            painter.drawImage(int(cellX) - GlyphMargin, y - GlyphMargin, glyph(lit, color));
     }
-    painter.restore();
 }
 
 } // namespace faruna

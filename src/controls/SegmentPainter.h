@@ -4,6 +4,7 @@
 // faces and four sizes come from the same routine.
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QString>
 #include <array>
@@ -59,11 +60,13 @@ public:
     const QPainterPath &segmentPath(int index) const { return m_segments[std::size_t(index)]; }
 
 private:
-    static const std::array<QPainterPath, 8> &pathsFor(int face, int degitSize, bool bold);
+    static const std::array<QPainterPath, 8> &pathsFor(int faceKey);
+    const QImage &glyph(std::uint8_t segments, const QColor &color) const;
 
     int m_cellWidth;
     int m_cellHeight;
     int m_charExtra;
+    int m_faceKey;
     const std::array<QPainterPath, 8> &m_segments;
 };
 

@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QUrl>
 #include <QWindow>
@@ -178,6 +179,14 @@ frmOption::~frmOption() = default;
 void frmOption::closeEvent(QCloseEvent *event)
 {
     event->ignore();
+}
+
+void frmOption::showEvent(QShowEvent *event)
+{
+    // A dialog of the panel: kept off the task bar and above the panel window.
+    if (windowHandle() && m_panel.windowHandle())
+        windowHandle()->setTransientParent(m_panel.windowHandle());
+    QDialog::showEvent(event);
 }
 
 void frmOption::createControls()
@@ -426,35 +435,35 @@ void frmOption::createPage4()
     // Data forward and back.
     Frame2[1] = makeFrame(page, QStringLiteral("送り・戻し時のサウンド"), {12, 102, 515, 195});
     QGroupBox *step = Frame2[1];
-    Frame8 = makeFrame(step, QStringLiteral("再生方法"), {8, 14, 499, 50});
+    Frame8 = makeFrame(step, QStringLiteral("再生方法"), {8, 14, 499, 54});
     Option6[0] =
         makeOption(Frame8, QStringLiteral("同期再生(サウンドが完全に再生された後で運賃切り替え)"),
-                   {10, 14, 480, 16});
+                   {10, 18, 480, 16});
     Option6[1] =
         makeOption(Frame8, QStringLiteral("非同期再生(サウンドを再生しながら運賃切り替え)"),
-                   {10, 31, 480, 16});
-    Option2[0] = makeOption(step, QStringLiteral("常に右記のサウンドを鳴らす"), {8, 67, 180, 17});
-    soundRow(step, 7, 190, 66, 278);
+                   {10, 35, 480, 16});
+    Option2[0] = makeOption(step, QStringLiteral("常に右記のサウンドを鳴らす"), {8, 71, 180, 17});
+    soundRow(step, 7, 190, 70, 278);
     Option2[1] = makeWrapOption(
         step,
         QStringLiteral("運賃データ(*.hy3)の特定の列のデータから判断して、以下の指定したサウンドを"
                        "鳴らす（指定した列のデータの内容が1～3以外の場合はサウンドは鳴りませ"
                        "ん）"),
-        {8, 87, 499, 28});
+        {8, 90, 499, 28});
     const QString columnCaption =
         QStringLiteral("運賃データの                        　　　　　　　　　列目                 "
                        "    のデータが、");
-    Label1[2] = makeLabel(step, columnCaption, {26, 120, 470, 14});
+    Label1[2] = makeLabel(step, columnCaption, {26, 122, 470, 14});
     const int listCentre =
         blankRunCentre(QFontMetrics(font()), columnCaption, QStringLiteral("運賃データの"));
-    Combo1 = makeList(step, {26 + listCentre - 27, 117, 55, 20});
+    Combo1 = makeList(step, {26 + listCentre - 27, 119, 55, 20});
     static const char16_t *const kCases[3] = {u"「1」の場合", u"「2」の場合", u"「3」の場合"};
     for (int i = 0; i < 3; ++i) {
-        const int top = 139 + i * 18;
+        const int top = 140 + i * 18;
         Label1[3 + i] = makeLabel(step, QString::fromUtf16(kCases[i]), {40, top + 2, 80, 14});
         soundRow(step, 8 + i, 120, top, 348);
-        txtSelectSound[8 + i]->setFixedHeight(18);
-        cmdSelectSound[8 + i]->setFixedHeight(18);
+        txtSelectSound[8 + i]->setFixedHeight(17);
+        cmdSelectSound[8 + i]->setFixedHeight(17);
     }
 
     // Before an announcement.
@@ -464,12 +473,12 @@ void frmOption::createPage4()
                        "ちません。"),
         {12, 102, 515, 195});
     QGroupBox *before = Frame2[0];
-    Frame9 = makeFrame(before, QStringLiteral("再生方法"), {8, 16, 499, 52});
+    Frame9 = makeFrame(before, QStringLiteral("再生方法"), {8, 16, 499, 54});
     Option7[0] =
         makeOption(Frame9, QStringLiteral("同期再生(サウンドが完全に再生された後で放送開始)"),
-                   {10, 15, 480, 16});
+                   {10, 18, 480, 16});
     Option7[1] = makeOption(Frame9, QStringLiteral("非同期再生(サウンドを再生しながら放送開始)"),
-                            {10, 32, 480, 16});
+                            {10, 35, 480, 16});
     Option2[2] = makeOption(before, QStringLiteral("常に右記のサウンドを鳴らす"), {8, 73, 180, 17});
     soundRow(before, 3, 190, 72, 278);
     Option2[3] = makeWrapOption(
@@ -635,7 +644,7 @@ void frmOption::setButtonColor(QPushButton *button, OleColor color)
     // A graphical button shows its colour flat, inside a raised edge that sinks when pressed.
     const QString name = toQColor(color).name();
     button->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; border: 2px outset #e0e0e0; }"
+        QStringLiteral("QPushButton { background-color: %1; border: 2px outset #c0c0c0; }"
                        "QPushButton:pressed { border-style: inset; }")
             .arg(name));
 }
@@ -710,7 +719,11 @@ void frmOption::Command3_Click(int Index)
 
 void frmOption::Command10_Click(int Index)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(Text2[Index]->text()));
+    // The shell opens a folder typed relative to the program's folder, where the program runs.
+    // A folder it cannot open is ignored without a message.
+    const QString folder = Text2[Index]->text();
+    if (!folder.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath()));
 }
 
 void frmOption::cmdSelectSound_Click(int Index)
@@ -822,8 +835,12 @@ void frmOption::SetProp()
     chimei.setTsugiwaFontMode(std::int16_t(Combo5->currentIndex()));
     chimei.setTsugiwaBold(Check5->checkState() == Qt::Checked);
 
-    // 8. The picture of the current backlight state, with the label colours once more.
-    ApplyBacklight(selectedBacklight(), m_panel, *this);
+    // 8. The picture of the current backlight state, with the label colours once more, through
+    // the control panel's own switch handler.
+    if (m_ctl)
+        m_ctl->Option4_Click(selectedBacklight());
+    else
+        ApplyBacklight(selectedBacklight(), m_panel, *this);
 }
 
 } // namespace faruna

@@ -309,6 +309,21 @@ TEST(MDegitBag, NumbersBeyondSixteenBitsArePinned)
     EXPECT_EQ(degit.Shift(), -32768);
 }
 
+TEST(MDegitBag, LoadedExtremesStillDrawAndClampSafely)
+{
+    M_Degit degit;
+    degit.readProperties({{"Keta", -32768}, {"FillZero", 32767}});
+    degit.setShift(5); // the bound Keta - 1 lies below 16 bits: the lower bound 0 wins
+    EXPECT_EQ(degit.Shift(), 0);
+    degit.setValue(5); // no cells to draw: the window stays background
+    EXPECT_EQ(degit.grab().toImage().pixelColor(10, 10), toQColor(0x00808080));
+
+    degit.readProperties({{"Keta", 32767}, {"Shift", 32767}, {"FillZero", 32767}});
+    degit.resize(57, 29);
+    degit.setValue(5); // far more cells than the window holds: the left ones are unlit "8"s
+    EXPECT_EQ(test::segmentLamp(degit, degit.grab().toImage(), 0, 6), test::Lamp::Unlit);
+}
+
 // ---- settings dialog and events ----
 
 class Dlg100Answer

@@ -6,6 +6,7 @@
 #include "app/mdlModel.h"
 #include "controls/ChimeiCtl_DX.h"
 #include "controls/M_Degit.h"
+#include "operation/frmCtl.h"
 #include "settings/frmOption.h"
 #include "support/TestSupport.h"
 
@@ -178,6 +179,59 @@ TEST_F(SetProp, OkWithoutChangesReappliesEveryDisplayOption)
     EXPECT_FALSE(panel.lblSeiriNum[3]->isHidden());
     EXPECT_EQ(panel.picture(), panel.imgRes[0]);
     EXPECT_EQ(textColour(panel.lblSeiriNum[3]), QColor(Qt::white));
+}
+
+// With the control panel, the ticket-number colour and the picture are those of the backlight
+// state its switch shows.
+class SetPropWithConsole : public SetProp
+{
+protected:
+    SetPropWithConsole() : ctl(panel, options)
+    {
+        options.setControlPanel(&ctl);
+        frmOption::setButtonColor(options.Command5[0], 0x00FFFFFF);
+        frmOption::setButtonColor(options.Command5[1], 0x0000FF00);
+        frmOption::setButtonColor(options.Command5[2], 0x00FF00FF);
+        for (int i = 0; i < 3; ++i)
+            panel.imgRes[i] = solid(holders[i]);
+    }
+
+    static QImage solid(QColor colour)
+    {
+        QImage image(502, 292, QImage::Format_RGB32);
+        image.fill(colour);
+        return image;
+    }
+
+    const QColor holders[3] = {Qt::darkBlue, Qt::darkGreen, Qt::darkRed};
+    frmCtl ctl;
+};
+
+TEST_F(SetPropWithConsole, LabelsAndPictureFollowTheSelectedBacklight)
+{
+    const QColor colours[3] = {Qt::white, Qt::green, Qt::magenta};
+    for (int state : {1, 2, 0}) {
+        ctl.Option4[state]->setChecked(true);
+        panel.setPicture(QImage());
+        options.SetProp();
+        EXPECT_EQ(textColour(panel.lblSeiriNum[12]), colours[state]) << state;
+        EXPECT_EQ(panel.grab().toImage().pixelColor(30, 100), holders[state]) << state;
+    }
+}
+
+TEST_F(SetPropWithConsole, OnlyTheColourOfTheShownStateChangesTheLabels)
+{
+    ctl.Option4[1]->setChecked(true);
+    options.SetProp();
+    frmOption::setButtonColor(options.Command5[2], 0x00000080);
+    options.SetProp();
+    EXPECT_EQ(textColour(panel.lblSeiriNum[1]), QColor(Qt::green));
+    frmOption::setButtonColor(options.Command5[1], 0x00800000);
+    options.SetProp();
+    EXPECT_EQ(textColour(panel.lblSeiriNum[1]), toQColor(0x00800000));
+    ctl.Option4[2]->setChecked(true);
+    options.SetProp();
+    EXPECT_EQ(textColour(panel.lblSeiriNum[1]), toQColor(0x00000080));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDesktopServices>
+#include <QDir>
 #include <QKeyEvent>
 #include <QTest>
 #include <QUrl>
@@ -590,10 +591,16 @@ TEST_F(OptionsDialog, OpenButtonsShowTheFolderInTheFileManager)
     showDialog();
     QTest::mouseClick(options.Command10[1], Qt::LeftButton);
     QTest::mouseClick(options.Command10[0], Qt::LeftButton);
+    // A relative folder is the program's folder's; an empty one opens nothing.
+    options.Text2[0]->setText(QStringLiteral("data"));
+    QTest::mouseClick(options.Command10[0], Qt::LeftButton);
+    options.Text2[1]->clear();
+    QTest::mouseClick(options.Command10[1], Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    ASSERT_EQ(recorder.opened.size(), 2);
+    ASSERT_EQ(recorder.opened.size(), 3);
     EXPECT_EQ(recorder.opened[0], QUrl::fromLocalFile(QStringLiteral("/srv/放送")));
     EXPECT_EQ(recorder.opened[1], QUrl::fromLocalFile(QStringLiteral("/srv/運賃")));
+    EXPECT_EQ(recorder.opened[2], QUrl::fromLocalFile(QDir::current().filePath("data")));
     EXPECT_TRUE(messages.messages().empty());
 }
 

@@ -7,6 +7,7 @@
 #include "app/WindowShot.h"
 #include "common/MessageBox.h"
 #include "operation/frmCtl.h"
+#include "settings/frmOption.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,11 +27,25 @@ struct Shot
     std::function<QWidget &(App &)> prepare;
 };
 
+// The options dialog with one page in front, as its page button brings it.
+QWidget &optionPage(App &app, int page)
+{
+    frmOption &options = app.options();
+    options.Option1[page]->click();
+    return options;
+}
+
 const std::vector<Shot> &shots()
 {
     static const std::vector<Shot> table{
         {"panel.png", [](App &app) -> QWidget & { return app.panel(); }},
         {"console.png", [](App &app) -> QWidget & { return app.controlPanel(); }},
+        {"option-0.png", [](App &app) -> QWidget & { return optionPage(app, 0); }},
+        {"option-1.png", [](App &app) -> QWidget & { return optionPage(app, 1); }},
+        {"option-2.png", [](App &app) -> QWidget & { return optionPage(app, 2); }},
+        {"option-3.png", [](App &app) -> QWidget & { return optionPage(app, 3); }},
+        {"option-4.png", [](App &app) -> QWidget & { return optionPage(app, 4); }},
+        {"option-5.png", [](App &app) -> QWidget & { return optionPage(app, 5); }},
     };
     return table;
 }
