@@ -169,7 +169,8 @@ std::vector<float> DiskAudioTest::output(Take take)
     for (std::size_t i = fileFrames - std::min(fileFrames, mixed); i < fileFrames; ++i) {
         float frame[2];
         std::memcpy(frame, bytes.constData() + i * sizeof frame, sizeof frame);
-        const bool right = take == Take::Louder && std::fabs(frame[1]) > std::fabs(frame[0]);
+        const bool right = take == Take::Right ||
+                           (take == Take::Louder && std::fabs(frame[1]) > std::fabs(frame[0]));
         left.push_back(frame[right ? 1 : 0]);
     }
     return left;

@@ -54,10 +54,12 @@ protected:
     // Mixes whole buffers until at least `frames` more frames are out.
     void render(int frames);
     // Closes every sound and the device, and returns all that was mixed since the device
-    // opened: the left channel, or of each frame the sample of the louder channel.
+    // opened: the left or right channel, or of each frame the sample of the louder channel.
+    // Asked again, it reads the same file.
     enum class Take
     {
         Left,
+        Right,
         Louder,
     };
     std::vector<float> output(Take take = Take::Left);
