@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -171,13 +172,29 @@ std::optional<ConvertError> checkName(const QString &name, int line, int column)
                                               : name.at(i).unicode();
             const QString hex =
                 QStringLiteral("U+%1").arg(qulonglong(code), 4, 16, QLatin1Char('0')).toUpper();
+            // Characters that other systems type where Windows has a look-alike of its own.
+            static const QHash<char32_t, char32_t> lookAlikes{
+                {0x301C, 0xFF5E}, {0x2212, 0xFF0D}, {0x2016, 0x2225}, {0x00A2, 0xFFE0},
+                {0x00A3, 0xFFE1}, {0x00AC, 0xFFE2}, {0x2014, 0x2015}};
+            QString hintJa;
+            QString hintEn;
+            if (const auto alike = lookAlikes.constFind(code); alike != lookAlikes.cend()) {
+                const QString use = QString::fromUcs4(&alike.value(), 1);
+                const QString useHex = QStringLiteral("U+%1")
+                                           .arg(qulonglong(alike.value()), 4, 16, QLatin1Char('0'))
+                                           .toUpper();
+                hintJa = QStringLiteral("代わりに「%1」(%2) を使ってください。").arg(use, useHex);
+                hintEn = QStringLiteral(" Use \"%1\" (%2) instead.").arg(use, useHex);
+            }
             return error(line, column,
                          QStringLiteral("停留所名「%1」の文字「%2」(%3) はシフトJIS (コードページ"
                                         "932) で表せません。")
-                             .arg(name, character, hex),
+                                 .arg(name, character, hex) +
+                             hintJa,
                          QStringLiteral("the stop name \"%1\" holds the character \"%2\" (%3), "
                                         "which Shift-JIS (code page 932) cannot encode.")
-                             .arg(name, character, hex));
+                                 .arg(name, character, hex) +
+                             hintEn);
         }
         i += length;
     }

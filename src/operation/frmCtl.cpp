@@ -284,11 +284,8 @@ void frmCtl::createScrollFrame()
         int rightEnd;
     } bars[2] = {{{8, 27, 96, 12}, 2000, 1}, {{9, 60, 94, 12}, 3000, 0}};
     for (int i = 0; i < 2; ++i) {
-        auto *bar = new QScrollBar(Qt::Horizontal, Frame6);
+        auto *bar = new RangeScrollBar(bars[i].leftEnd, bars[i].rightEnd, Frame6);
         bar->setGeometry(bars[i].geometry);
-        bar->setRange(bars[i].rightEnd, bars[i].leftEnd);
-        bar->setInvertedAppearance(true);
-        bar->setInvertedControls(true);
         bar->setSingleStep(1);
         bar->setPageStep(100);
         bar->setValue(bars[i].rightEnd);
@@ -343,7 +340,7 @@ void frmCtl::connectControls()
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
         connect(Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
         connect(Frame1[i], &EntryPanel::DblClick, this, [this, i] { Frame1_DblClick(i); });
-        connect(HScroll1[i], &QScrollBar::valueChanged, this, [this, i] { HScroll1_Change(i); });
+        connect(HScroll1[i], &RangeScrollBar::Change, this, [this, i] { HScroll1_Change(i); });
     }
     for (int i = 0; i < 5; ++i)
         connect(List2[i], &QListWidget::itemSelectionChanged, this, [this, i] { List2_Click(i); });
@@ -478,9 +475,9 @@ void frmCtl::Frame1_DblClick(int Index)
 
 void frmCtl::HScroll1_Change(int Index)
 {
-    Label1[Index]->setText(QString::number(HScroll1[Index]->value()));
-    m_panel.ChimeiCtl->setSpeed(static_cast<std::int16_t>(HScroll1[0]->value()));
-    m_panel.ChimeiCtl->setScrollStartWait(HScroll1[1]->value());
+    Label1[Index]->setText(QString::number(HScroll1[Index]->Value()));
+    m_panel.ChimeiCtl->setSpeed(static_cast<std::int16_t>(HScroll1[0]->Value()));
+    m_panel.ChimeiCtl->setScrollStartWait(HScroll1[1]->Value());
 }
 
 void frmCtl::setEnabledBoth(bool enabled)
@@ -541,8 +538,8 @@ CtrlDataInfo frmCtl::GetCtrlDataInfo() const
     CtrlDataInfo info;
     info.left = roundHalfEven(pixelsToTwips(pos().x()));
     info.top = roundHalfEven(pixelsToTwips(pos().y()));
-    info.scrollSpeed = HScroll1[0]->value();
-    info.scrollInterval = HScroll1[1]->value();
+    info.scrollSpeed = HScroll1[0]->Value();
+    info.scrollInterval = HScroll1[1]->Value();
     info.entryPanelIndex = m_entryPanelIndex;
     info.previewOpen = checkState(Check4);
     info.lateNight = checkState(Check2);
@@ -560,7 +557,7 @@ std::optional<Failure> frmCtl::SetCtrlDataInfo(const CtrlDataInfo &info)
         if (scroll[i] < std::numeric_limits<std::int16_t>::min() ||
             scroll[i] > std::numeric_limits<std::int16_t>::max())
             return Failure::overflow();
-        if (scroll[i] < HScroll1[i]->minimum() || scroll[i] > HScroll1[i]->maximum())
+        if (!HScroll1[i]->holds(scroll[i]))
             return Failure::invalidPropertyValue();
         HScroll1[i]->setValue(scroll[i]);
     }

@@ -11,6 +11,7 @@
 #include "operation/Failure.h"
 #include "operation/FareData.h"
 #include "operation/PictureBox.h"
+#include "operation/RangeScrollBar.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -133,7 +134,7 @@ public:
     // Scroll settings Frame6.
     std::array<QLabel *, 2> Label3{};
     std::array<QLabel *, 2> Label1{};
-    std::array<QScrollBar *, 2> HScroll1{};
+    std::array<RangeScrollBar *, 2> HScroll1{};
     QCheckBox *Check2 = nullptr; // "深夜料金"
 
 protected:

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cmath>
 #include <fluidsynth.h>
 
 namespace faruna {
@@ -17,6 +18,10 @@ constexpr int Volume = 7;
 constexpr int Pan = 10;
 constexpr int Expression = 11;
 constexpr int PitchCentre = 8192;
+constexpr int SustainPedal = 64;
+constexpr int Sostenuto = 66;
+// -80 dB of full scale: a releasing note below it is over.
+constexpr float SilenceFloor = 1e-4f;
 
 // Nothing of the synthesiser's reaches the terminal: bad files fail quietly, as everywhere.
 void silenceFluidLog()
@@ -296,36 +301,61 @@ void MidiSynth::mix(float *out, int frames)
 {
     if (std::none_of(m_slots.begin(), m_slots.end(), [](const Slot &s) { return s.playing; }))
         return;
+    float loudest = 0;
     for (int done = 0; done < frames;) {
         const int count = std::min(RenderChunk, frames - done);
         float *buffer = m_buffer.data();
         fluid_synth_write_float(m_synth, count, buffer, 0, 2, buffer, 1, 2);
         float *to = out + std::size_t(done) * AudioMixer::Channels;
-        for (int i = 0; i < count * AudioMixer::Channels; ++i)
+        for (int i = 0; i < count * AudioMixer::Channels; ++i) {
             to[i] += buffer[i];
+            loudest = std::max(loudest, std::fabs(buffer[i]));
+        }
         done += count;
     }
 
     std::array<bool, Slots> sounding{};
+    std::array<bool, Slots> held{};
     fluid_synth_get_voicelist(m_synth, m_voices.data(), int(m_voices.size()), -1);
     for (fluid_voice_t *voice : m_voices) {
         if (!voice)
             break;
-        if (fluid_voice_is_playing(voice)) {
-            const int slot = fluid_voice_get_channel(voice) / ChannelsPerSlot;
-            if (slot >= 0 && slot < Slots)
-                sounding[slot] = true;
-        }
+        if (!fluid_voice_is_playing(voice))
+            continue;
+        const int slot = fluid_voice_get_channel(voice) / ChannelsPerSlot;
+        if (slot < 0 || slot >= Slots)
+            continue;
+        sounding[slot] = true;
+        if (fluid_voice_is_on(voice) || fluid_voice_is_sustained(voice))
+            held[slot] = true;
     }
-    // The player's own status turns to done only some time after the last event; the file has
-    // ended once its last tick has passed and its last note has died away.
+    // The player's own status turns to done only some time after the last event. A file has
+    // ended once its last tick has passed and its notes have died away: no voice is left, or
+    // every voice is releasing below the floor (the synthesiser keeps such tails for a while).
+    const bool quiet = loudest < SilenceFloor;
     for (int i = 0; i < Slots; ++i) {
         Slot &slot = m_slots[i];
-        if (!slot.playing || sounding[i])
+        if (!slot.playing)
             continue;
-        if (!slot.player || fluid_player_get_current_tick(slot.player) >= slot.info.totalTicks ||
-            fluid_player_get_status(slot.player) == FLUID_PLAYER_DONE)
+        const bool passed = !slot.player ||
+                            fluid_player_get_current_tick(slot.player) >= slot.info.totalTicks ||
+                            fluid_player_get_status(slot.player) == FLUID_PLAYER_DONE;
+        if (!passed)
+            continue;
+        if (held[i])
+            releaseNotes(slot); // a file that leaves notes on: let go at its end
+        else if (!sounding[i] || quiet)
             slot.playing = false;
+    }
+}
+
+void MidiSynth::releaseNotes(Slot &slot)
+{
+    for (int c = 0; c < ChannelsPerSlot; ++c) {
+        const int channel = slot.base + c;
+        fluid_synth_cc(m_synth, channel, SustainPedal, 0);
+        fluid_synth_cc(m_synth, channel, Sostenuto, 0);
+        fluid_synth_all_notes_off(m_synth, channel);
     }
 }
 

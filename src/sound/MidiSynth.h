@@ -31,7 +31,7 @@ public:
     static constexpr int Slots = 8;
     static constexpr int ChannelsPerSlot = 16;
     // FluidSynth's default of 0.2 is far quieter than a Wave file at full scale.
-    static constexpr double Gain = 0.6;
+    static constexpr double Gain = 1.0;
 
     // The synthesiser at the mixer's rate, made on first use. Nothing while the mixer is closed
     // or when no sound font loads (remembered until discard()).
@@ -78,6 +78,8 @@ private:
     // Ends the slot's player and cuts its notes; the mixer's lock is held.
     void halt(Slot &slot);
     void selectInitialPrograms(const Slot &slot);
+    // Puts every note of the slot into its release, pedals up.
+    void releaseNotes(Slot &slot);
     bool valid(int slot) const { return slot >= 0 && slot < Slots && m_slots[slot].used; }
 
     _fluid_hashtable_t *m_settings = nullptr;

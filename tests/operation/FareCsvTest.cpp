@@ -1,7 +1,14 @@
 #include "operation/FareCsv.h"
 #include "Hy3Writer.h"
+#include "app/App.h"
+#include "app/Form1.h"
+#include "controls/ChimeiCtl_DX.h"
+#include "controls/M_Degit.h"
+#include "operation/frmCtl.h"
+#include "settings/frmOption.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -66,7 +73,8 @@ TEST(FareCsv, BadInputNamesItsLineAndColumn)
     };
     const Case cases[] = {
         {"name outside code page 932", utf8("停留所名,整理券番号\n桜橋,1\n緑〜丘,2\n"), 3, 1,
-         "「〜」(U+301C)", "cannot encode"},
+         "「〜」(U+301C) はシフトJIS (コードページ932) で表せません。代わりに「～」(U+FF5E)",
+         "cannot encode. Use \"～\" (U+FF5E) instead."},
         {"name with an emoji", utf8("整理券番号,停留所名\n1,駅前\xF0\x9F\x98\x80\n"), 2, 2,
          "(U+1F600)", "code page 932"},
         {"fare beyond 16 bits", utf8("停留所名,運賃1,運賃2\n桜橋,180,32768\n"), 2, 3,
@@ -251,4 +259,37 @@ TEST(DemoRoute, TheCommittedSpreadsheetMakesRoute12)
     }
     // The demo folder holds the file the program reads.
     EXPECT_EQ(test::readFile(QStringLiteral(FARUNA_BINARY_DIR "/demo/12.hy3")), encodeHy3(stops));
+}
+
+TEST(DemoRoute, ANewUserStepsThroughRoute12InTheDemoFolder)
+{
+    test::MessageRecorder messages;
+    test::InstantWait waits;
+    QTemporaryDir programFolder;
+    const QString before = QDir::currentPath();
+    // The program runs inside the demo folder, where an empty fare folder finds 12.hy3.
+    ASSERT_TRUE(QDir::setCurrent(QStringLiteral(FARUNA_BINARY_DIR "/demo")));
+    {
+        App app(QStringLiteral("faruna"), programFolder.path());
+        app.start();
+        frmCtl &ctl = app.controlPanel();
+        ctl.setSoundPlayer([](const QString &, const QString &, std::int16_t, std::int16_t) {});
+        ASSERT_TRUE(app.options().Text2[0]->text().isEmpty());
+        ctl.Frame1_DblClick(0);
+        for (int key : {10, 1, 2, 11, 1})
+            ctl.CommandButton1[key]->click();
+        ctl.Command1[1]->click();
+        EXPECT_TRUE(messages.messages().empty());
+        EXPECT_EQ(waits.waits(), std::vector<int>{3000});
+        EXPECT_EQ(app.panel().ChimeiCtl->chimei(), QStringLiteral("みなと台駅前"));
+        int stops = 1;
+        while (ctl.fareData().DataPos < ctl.fareData().DataCount - 1) {
+            ctl.Command2[1]->click();
+            ++stops;
+        }
+        EXPECT_EQ(stops, ctl.fareData().DataCount);
+        EXPECT_EQ(app.panel().ChimeiCtl->chimei(), QStringLiteral("北山団地"));
+        EXPECT_GT(app.panel().Degit[1]->Value().toInt(), 180);
+    }
+    QDir::setCurrent(before);
 }

@@ -6,6 +6,7 @@
 #include "app/Form1.h"
 #include "app/WindowShot.h"
 #include "common/MessageBox.h"
+#include "common/Wait.h"
 #include "operation/frmCtl.h"
 #include "settings/frmOption.h"
 
@@ -35,6 +36,30 @@ QWidget &optionPage(App &app, int page)
     return options;
 }
 
+// The demo route on display, as a new user first sees it: route 00012 from section 001 picked
+// in the digit lists, "リセット", then "データ送り" on to the eighth stop.
+void goOnTrip(App &app)
+{
+    static bool onTheRoad = false;
+    if (!onTheRoad) {
+        onTheRoad = true;
+        frmCtl &ctl = app.controlPanel();
+        app.options().Text2[0]->setText(QStringLiteral(FARUNA_DEMO_DIR));
+        app.options().Combo6->setCurrentIndex(1);
+        const int route[5] = {0, 0, 0, 1, 2};
+        for (int i = 0; i < 5; ++i)
+            ctl.List2[i]->setCurrentRow(route[i]);
+        const int section[3] = {0, 0, 1};
+        for (int i = 0; i < 3; ++i)
+            ctl.List3[i]->setCurrentRow(section[i]);
+        setWaitHook([](int) {}); // the three-second lamp test need not be waited for here
+        ctl.Command1[0]->click();
+        setWaitHook({});
+        for (int stop = 1; stop < 8; ++stop)
+            ctl.Command2[1]->click();
+    }
+}
+
 const std::vector<Shot> &shots()
 {
     static const std::vector<Shot> table{
@@ -46,6 +71,16 @@ const std::vector<Shot> &shots()
         {"option-3.png", [](App &app) -> QWidget & { return optionPage(app, 3); }},
         {"option-4.png", [](App &app) -> QWidget & { return optionPage(app, 4); }},
         {"option-5.png", [](App &app) -> QWidget & { return optionPage(app, 5); }},
+        {"trip-panel.png",
+         [](App &app) -> QWidget & {
+             goOnTrip(app);
+             return app.panel();
+         }},
+        {"trip-console.png",
+         [](App &app) -> QWidget & {
+             goOnTrip(app);
+             return app.controlPanel();
+         }},
     };
     return table;
 }

@@ -1,0 +1,134 @@
+// The mixer itself, as the speech engine uses it: in-memory buffers played, cut and finished.
+
+#include "SoundTestSupport.h"
+#include "sound/SampleBuffer.h"
+#include "sound/SoundFont.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace faruna;
+using namespace faruna::test;
+
+namespace {
+
+constexpr int Buffer = AudioMixer::BufferFrames;
+
+class Mixer : public DiskAudioTest
+{
+};
+
+TEST_F(Mixer, PcmBufferPlaysOnceAndGoesAway)
+{
+    // Speech comes as 16-bit mono at 22 050 Hz.
+    const std::vector<std::int16_t> pcm = level(0.5, 2205); // 100 ms
+    const auto buffer = SampleBuffer::fromPcm16(pcm.data(), pcm.size(), 1, 22050, rate());
+    ASSERT_TRUE(buffer);
+    EXPECT_NEAR(buffer->durationMs(), 100.0, 0.5);
+    const AudioMixer::VoiceId spoken = m_mixer.playBuffer(buffer);
+    EXPECT_TRUE(m_mixer.isVoicePlaying(spoken));
+    render(20 * Buffer);
+    EXPECT_FALSE(m_mixer.isVoicePlaying(spoken));
+    const auto out = output();
+    std::size_t loud = 0;
+    for (float s : out)
+        loud += std::fabs(s - 0.5f) < 0.02f;
+    EXPECT_NEAR(double(loud), 4800.0, 24.0);
+}
+
+TEST_F(Mixer, RemovingABufferCutsItAndStartsAreRecorded)
+{
+    const auto a = std::make_shared<SampleBuffer>(std::vector<float>(2 * 48000, 0.25f), rate());
+    const AudioMixer::VoiceId first = m_mixer.addVoice(a);
+    EXPECT_FALSE(m_mixer.isVoicePlaying(first));
+    render(2 * Buffer);
+    m_mixer.startVoice(first);
+    render(3 * Buffer);
+    const auto start = m_mixer.voiceStart(first);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->frame, std::uint64_t(2 * Buffer));
+    const AudioMixer::VoiceId second = m_mixer.playBuffer(a);
+    render(Buffer);
+    EXPECT_EQ(m_mixer.voiceStart(second)->frame, std::uint64_t(5 * Buffer));
+    m_mixer.removeVoice(second);
+    m_mixer.removeVoice(first);
+    EXPECT_FALSE(m_mixer.isVoicePlaying(first));
+    EXPECT_FALSE(m_mixer.isVoicePlaying(second));
+    render(Buffer);
+    const auto out = output();
+    ASSERT_GE(out.size(), std::size_t(7 * Buffer));
+    EXPECT_EQ(spans({out.begin(), out.begin() + 7 * Buffer}),
+              (std::vector<Span>{
+                  {0.0f, 2 * Buffer}, {0.25f, 3 * Buffer}, {0.5f, Buffer}, {0.0f, Buffer}}));
+}
+
+TEST_F(Mixer, OutputIsClampedAndStereoIsKept)
+{
+    // Left loud, right quiet, on three voices at once: 3 x 0.5 clips at full scale.
+    std::vector<float> frames;
+    for (int i = 0; i < Buffer; ++i) {
+        frames.push_back(0.5f);
+        frames.push_back(-0.125f);
+    }
+    const auto buffer = std::make_shared<SampleBuffer>(frames, rate());
+    for (int i = 0; i < 3; ++i)
+        m_mixer.playBuffer(buffer);
+    render(2 * Buffer);
+    const auto left = output(Take::Left);
+    const auto right = output(Take::Right);
+    EXPECT_EQ(spans(left), (std::vector<Span>{{1.0f, Buffer}, {0.0f, left.size() - Buffer}}));
+    EXPECT_EQ(spans(right), (std::vector<Span>{{-0.375f, Buffer}, {0.0f, right.size() - Buffer}}));
+}
+
+TEST(SampleBufferConversion, RatesAndFormatsBecomeStereoFloat)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray wave;
+        std::size_t frames; // at 48 kHz
+        float left;
+    };
+    const std::vector<std::int16_t> stereo = {8192, -8192, 8192, -8192};
+    const Case cases[] = {
+        {"48 kHz mono", waveBytes(level(0.25, 480), 48000), 480, 0.25f},
+        {"24 kHz mono", waveBytes(level(0.25, 240), 24000), 480, 0.25f},
+        {"8-bit 48 kHz", waveBytes(level(0.5, 480), 48000, 1, 8), 480, 0.5f},
+        {"stereo", waveBytes(stereo, 48000, 2), 2, 0.25f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto buffer = SampleBuffer::fromWave(c.wave, 48000);
+        ASSERT_TRUE(buffer);
+        EXPECT_EQ(buffer->frames(), c.frames);
+        EXPECT_EQ(buffer->rate(), 48000);
+        EXPECT_NEAR(buffer->data()[2 * (c.frames / 2)], c.left, 0.01f);
+    }
+    const auto split = SampleBuffer::fromWave(waveBytes(stereo, 48000, 2), 48000);
+    EXPECT_FLOAT_EQ(split->data()[1], -0.25f);
+    // Longer than the mixer keeps: refused, not held.
+    const std::vector<std::int16_t> huge(std::size_t(SampleBuffer::MaxSeconds * 8000) + 8000);
+    EXPECT_FALSE(SampleBuffer::fromPcm16(huge.data(), huge.size(), 1, 8000, 48000));
+}
+
+TEST(SoundFontPlaces, DebianPlacesInOrderAndOnlyRealSoundFonts)
+{
+    EXPECT_EQ(defaultSoundFontPlaces(),
+              (QStringList{QStringLiteral("/usr/share/sounds/sf2/default-GM.sf2"),
+                           QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2"),
+                           QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2")}));
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("text.sf2"));
+    const QString font = dir.filePath(QStringLiteral("font.sf2"));
+    const QString other = dir.filePath(QStringLiteral("other.sf2"));
+    writeFile(text, "not a sound font");
+    writeFile(font, QByteArray("RIFF\x04\0\0\0sfbk", 12));
+    writeFile(other, QByteArray("RIFF\x04\0\0\0sfbk", 12));
+    setSoundFontPlaces({dir.filePath(QStringLiteral("none.sf2")), text, other, font});
+    EXPECT_EQ(findSoundFonts(), (QStringList{other, font}));
+    setSoundFontPlaces({});
+    EXPECT_EQ(soundFontPlaces(), defaultSoundFontPlaces());
+}
+
+} // namespace
