@@ -223,6 +223,7 @@ void frmOption::createControls()
     createPage3();
     createPage4();
     createPage5();
+    groupOptionButtons();
 
     Command4 = makeButton(this, QStringLiteral("OK"), {533, 343, 92, 25});
 
@@ -230,6 +231,28 @@ void frmOption::createControls()
     // as is the sound page's forward/back sub-page.
     Option1[0]->setChecked(true);
     Frame1[0]->raise();
+}
+
+void frmOption::groupOptionButtons()
+{
+    // Qt's automatic exclusion looks at every option button under the same parent, nested
+    // frames included, so the choices that share a frame with another frame's buttons get
+    // groups of their own.
+    const auto exclusive = [this](std::initializer_list<QAbstractButton *> buttons) {
+        auto *group = new QButtonGroup(this);
+        group->setExclusive(true);
+        for (QAbstractButton *button : buttons)
+            group->addButton(button);
+    };
+    exclusive({Option2[0], Option2[1]});
+    exclusive({Option2[2], Option2[3]});
+    exclusive({Option6[0], Option6[1]});
+    exclusive({Option7[0], Option7[1]});
+    exclusive({Option3[0], Option3[1]});
+    exclusive({Option3[7], Option3[6]});
+    exclusive({Option3[3], Option3[2]});
+    exclusive({Option3[4], Option3[5]});
+    exclusive({Option4[0], Option4[1], Option4[2]});
 }
 
 void frmOption::createPage0()

@@ -170,6 +170,7 @@ private:
     int selectedBacklight() const;
     bool backlightSelected(int index) const;
 
+    void groupOptionButtons();
     void createPage0();
     void createPage1();
     void createPage2();

@@ -167,9 +167,6 @@ TEST_F(Stepping, TheSteppingSoundComesFromTheOptions)
 
     // By fare 150 of the stop reached: 2 -> sound 9, 4 -> nothing, 3 -> sound 10, 1 -> sound 8.
     options->Option2[1]->setChecked(true);
-    // The options dialog does not yet group Option2(0) and (1) apart from the Frame8 buttons
-    // beside them, so selecting one does not clear the other: clear it here.
-    options->Option2[0]->setChecked(false);
     options->Combo1->setCurrentIndex(149);
     ASSERT_FALSE(options->Option2[0]->isChecked());
     sounds.clear();

@@ -530,6 +530,31 @@ TEST_F(OptionsDialog, IndividualPanelPicturesShowTheirFrames)
     EXPECT_TRUE(options.Option3[2]->isChecked()) << "the hidden choice is kept";
 }
 
+TEST_F(OptionsDialog, EachChoiceClearsOnlyItsOwnPartner)
+{
+    // The sound page nests frames of option buttons beside free ones: every pair must
+    // exclude its partner, and nothing else.
+    struct Pair
+    {
+        QAbstractButton *first;
+        QAbstractButton *second;
+    };
+    const Pair pairs[] = {
+        {options.Option2[0], options.Option2[1]}, {options.Option2[2], options.Option2[3]},
+        {options.Option6[0], options.Option6[1]}, {options.Option7[0], options.Option7[1]},
+        {options.Option3[0], options.Option3[1]},
+    };
+    for (const Pair &pair : pairs) {
+        pair.second->setChecked(true);
+        EXPECT_FALSE(pair.first->isChecked()) << pair.second->text().toStdString();
+        pair.first->setChecked(true);
+        EXPECT_FALSE(pair.second->isChecked()) << pair.first->text().toStdString();
+    }
+    options.Option2[1]->setChecked(true);
+    EXPECT_TRUE(options.Option6[0]->isChecked() || options.Option6[1]->isChecked());
+    EXPECT_TRUE(options.Option2[2]->isChecked() || options.Option2[3]->isChecked());
+}
+
 TEST_F(OptionsDialog, TicketPreviewBoxShowsItsFrames)
 {
     showDialog();
