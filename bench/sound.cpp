@@ -132,6 +132,7 @@ void PlayToFirstSoundLatency(benchmark::State &state)
     std::mt19937 random(7);
     std::uniform_int_distribution<int> phase(0, 11000);
     std::vector<double> latencies;
+    std::vector<std::uint64_t> startFrames;
     std::uint64_t lateStarts = 0;
     for (auto _ : state) {
         std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
@@ -146,7 +147,11 @@ void PlayToFirstSoundLatency(benchmark::State &state)
         latencies.push_back(seconds * 1000);
         // Started in the first buffer mixed after the command, not a later one.
         lateStarts += start->frame > mixedBefore + std::uint64_t(mixer.bufferFrames());
+        startFrames.push_back(start->frame);
         mixer.stopVoice(voice);
+        // Silence between the plays, so every start shows in the file.
+        while (mixer.framesRendered() < start->frame + 2 * std::uint64_t(mixer.bufferFrames()))
+            std::this_thread::yield();
     }
     std::sort(latencies.begin(), latencies.end());
     if (!latencies.empty()) {
@@ -157,6 +162,22 @@ void PlayToFirstSoundLatency(benchmark::State &state)
     state.counters["late_starts"] = double(lateStarts);
     mixer.removeVoice(voice);
     mixer.close();
+    // Each start is where the driver's file turns from silence to the sound.
+    QFile file(scratch().filePath(QStringLiteral("out.f32")));
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    const auto fileFrames = std::uint64_t(bytes.size()) / 8;
+    const std::uint64_t prefix = fileFrames - std::min(fileFrames, mixer.framesRendered());
+    auto left = [&](std::uint64_t frame) {
+        float sample = 0;
+        if (frame < fileFrames)
+            std::memcpy(&sample, bytes.constData() + frame * 8, sizeof sample);
+        return sample;
+    };
+    std::uint64_t misplaced = 0;
+    for (std::uint64_t frame : startFrames)
+        misplaced += left(prefix + frame) != 0.5f || left(prefix + frame - 1) != 0.0f;
+    state.counters["file_misplaced"] = double(misplaced);
 }
 BENCHMARK(PlayToFirstSoundLatency)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
