@@ -1,22 +1,109 @@
 #include "App.h"
 
+#include "app/BuiltinArt.h"
+#include "app/Form1.h"
+#include "app/mdlModel.h"
 #include "common/Fonts.h"
+#include "operation/frmCtl.h"
+#include "settings/frmOption.h"
+#include "settings/mdlIniIoEx.h"
+#include "sound/mdlSndAPI.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QScreen>
 
 namespace faruna {
+
+namespace {
+
+void setSystemLook()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    installFontSubstitutes();
+    QApplication::setWindowIcon(programIcon());
+}
+
+} // namespace
 
 App::App(QString modelName, QString programFolder)
     : m_modelName(std::move(modelName)), m_programFolder(std::move(programFolder))
 {
+    setSystemLook();
+    // The sound channels and the control panel name themselves after the model.
+    mdlSndAPI::setProgramName(m_modelName);
+    mdlIniIoEx::setSettingsFile(settingsFile());
+    m_panel = std::make_unique<Form1>(m_modelName);
 }
 
-App::~App() = default;
+App::~App()
+{
+    // The control panel and the options dialog hold references to the panel: they go first.
+    m_ctl.reset();
+    m_options.reset();
+    m_panel.reset();
+}
+
+QString App::settingsFile() const
+{
+    return QDir(m_programFolder).filePath(m_modelName + QStringLiteral(".in4"));
+}
+
+void App::step(Step done)
+{
+    if (m_observer)
+        m_observer(done);
+}
 
 void App::start()
 {
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    installFontSubstitutes();
+    if (started())
+        return;
+    Form1 &panel = *m_panel;
+
+    mdlModel::ClearFareDigits(panel);
+    step(Step::ClearFareDigits);
+
+    // The options dialog comes into being here, hidden, and runs its own load first. The control
+    // panel is created with it, since applying the options reads its backlight switch; its own
+    // load waits until it is shown.
+    m_options = std::make_unique<frmOption>(panel);
+    m_ctl = std::make_unique<frmCtl>(panel, *m_options);
+    m_options->setControlPanel(m_ctl.get());
+    panel.setControlPanel(m_ctl.get());
+    mdlModel::InitPanelDefaults(panel, *m_options);
+    step(Step::InitPanelDefaults);
+
+    m_ctl->show();
+    step(Step::ShowControlPanel);
+    // To the top of the window order, neither moved nor resized.
+    m_ctl->raise();
+    m_ctl->activateWindow();
+    step(Step::RaiseControlPanel);
+
+    panel.move(0, 0);
+    step(Step::PlacePanel);
+    const QRect screen =
+        (m_ctl->screen() ? m_ctl->screen() : QGuiApplication::primaryScreen())->geometry();
+    const QSize outer = m_ctl->frameGeometry().size();
+    m_ctl->move(screen.x() + screen.width() - outer.width(),
+                screen.y() + screen.height() - outer.height());
+    step(Step::PlaceControlPanel);
+
+    panel.applyRoundRegion();
+    step(Step::ShapePanel);
+    panel.update();
+    step(Step::RepaintPanel);
+
+    mdlIniIoEx::LoadSettings(panel, *m_options, *m_ctl);
+    step(Step::LoadSettings);
+
+    panel.show();
+    step(Step::ShowPanel);
 }
 
 } // namespace faruna

@@ -1,13 +1,35 @@
 #pragma once
-// The whole simulator of one display model: owns the windows and the shared state.
+// The whole simulator of one display model: owns the panel window, the options dialog and the
+// control panel, and brings them up in the device's start-up order.
 
 #include <QString>
+#include <functional>
+#include <memory>
 
 namespace faruna {
+
+class Form1;
+class frmCtl;
+class frmOption;
 
 class App
 {
 public:
+    // The moments of start-up, in their order.
+    enum class Step
+    {
+        ClearFareDigits,
+        InitPanelDefaults,
+        ShowControlPanel,
+        RaiseControlPanel,
+        PlacePanel,
+        PlaceControlPanel,
+        ShapePanel,
+        RepaintPanel,
+        LoadSettings,
+        ShowPanel,
+    };
+
     App(QString modelName, QString programFolder);
     ~App();
 
@@ -16,10 +38,27 @@ public:
 
     const QString &modelName() const { return m_modelName; }
     const QString &programFolder() const { return m_programFolder; }
+    // model name + ".in4" in the program folder.
+    QString settingsFile() const;
+
+    Form1 &panel() { return *m_panel; }
+    // The options dialog and the control panel exist once start() has created them.
+    frmOption &options() { return *m_options; }
+    frmCtl &controlPanel() { return *m_ctl; }
+    bool started() const { return m_ctl != nullptr; }
+
+    // Called after each step of start-up; tests look at the windows there.
+    void setStepObserver(std::function<void(Step)> observer) { m_observer = std::move(observer); }
 
 private:
+    void step(Step done);
+
     QString m_modelName;
     QString m_programFolder;
+    std::unique_ptr<Form1> m_panel;
+    std::unique_ptr<frmOption> m_options;
+    std::unique_ptr<frmCtl> m_ctl;
+    std::function<void(Step)> m_observer;
 };
 
 } // namespace faruna

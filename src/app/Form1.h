@@ -1,0 +1,93 @@
+#pragma once
+// The fare display itself: a caption-less, round-cornered panel with the stop-name strip, eighteen
+// three-digit fare windows under their ticket-number labels, and a clock this model keeps hidden.
+
+#include "app/FormInfo.h"
+#include "app/PanelLayout.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPoint>
+#include <QPointer>
+#include <QRegion>
+#include <QTime>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+namespace faruna {
+
+class M_Degit;
+class ChimeiCtl_DX;
+
+class Form1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Form1(const QString &modelName, QWidget *parent = nullptr);
+    ~Form1() override;
+
+    const QString &modelName() const { return m_modelName; }
+
+    // "ファルナ - 型番:" + model name, for the task-bar entry; the control panel's Load sets it.
+    void setModelCaption();
+
+    // The background picture: drawn at its natural size from the top-left, never scaled; where it
+    // is smaller the window's grey shows.
+    void setPicture(const QImage &picture);
+    QImage picture() const { return m_picture; }
+
+    // The window position in twips, for the settings file.
+    FormInfo GetFormInfo() const;
+    void SetFormInfo(const FormInfo &info);
+
+    // The quit sequence calls this. The region belongs to the window and goes with it, so there
+    // is nothing to release.
+    void DeleteRgn();
+
+    // Cuts the corners round: the client rectangle with a 3 x 3 corner ellipse.
+    void applyRoundRegion();
+
+    // The control panel, disabled while the digit settings dialog is open.
+    void setControlPanel(QWidget *controlPanel) { m_controlPanel = controlPanel; }
+    QWidget *controlPanel() const { return m_controlPanel; }
+
+    // Handlers.
+    void Degit_DblClick(int Index);
+    void Timer1_Timer();
+
+    // The clock's time source; tests set a fixed time.
+    void setClock(std::function<QTime()> clock) { m_clock = std::move(clock); }
+
+    // Controls, indexed as the panel's design numbers them.
+    std::array<M_Degit *, 19> Degit{};    // 0 hidden; 1..18 fare slots, row by row
+    std::array<M_Degit *, 2> TimeDegit{}; // hours, minutes; hidden
+    std::array<QLabel *, 19> lblSeiriNum{};
+    ChimeiCtl_DX *ChimeiCtl = nullptr;
+    QTimer *Timer1 = nullptr;
+    // Picture holders of the backlight states OFF, ON1, ON2; 0 holds the built-in picture.
+    std::array<QImage, 3> imgRes;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void createControls();
+
+    QString m_modelName;
+    QImage m_picture;
+    QPointer<QWidget> m_controlPanel;
+    std::function<QTime()> m_clock;
+
+    // Our own drag, where the window system cannot move the window for us.
+    bool m_dragging = false;
+    QPoint m_dragStartGlobal;
+    QPoint m_dragStartPos;
+};
+
+} // namespace faruna

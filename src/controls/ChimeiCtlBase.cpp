@@ -1,0 +1,244 @@
+#include "ChimeiCtlBase.h"
+
+#include "controls/ChimeiLayout.h"
+
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+namespace faruna {
+
+namespace {
+
+// Defaults of the host's design data (a new instance starts with other colours).
+constexpr OleColor BagBackColor = 0x00808080;
+constexpr OleColor BagForeColor = 0x0000BEFF;
+constexpr std::int16_t BagSpeed = 5;
+constexpr std::int32_t BagScrollStartWait = 1500;
+constexpr std::int16_t BagMode = 0;
+constexpr std::int16_t BagAppearance = 1;
+constexpr std::int16_t BagFontMode = 0;
+constexpr bool BagFontBold = false;
+
+QRgb rgbOf(OleColor color)
+{
+    return toQColor(color).rgb() | 0xFF000000u;
+}
+
+// The timer moves the strip once per frame of the screen it is on.
+int displayIntervalMs(const QWidget *widget)
+{
+    const QScreen *screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+    double rate = screen ? screen->refreshRate() : 60.0;
+    if (!(rate >= 20.0 && rate <= 250.0))
+        rate = 60.0;
+    return std::clamp(int(std::lround(1000.0 / rate)), 4, 50);
+}
+
+} // namespace
+
+ChimeiCtlBase::ChimeiCtlBase(ChimeiScroll::Rule rule, QWidget *parent)
+    : QWidget(parent), m_strip(FrameWidth, StripHeight, QImage::Format_RGB32), m_scroll(rule)
+{
+    resize(ControlWidth, ControlHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_strip.fill(rgbOf(m_backColor));
+    m_timer = new QTimer(this);
+    m_timer->setTimerType(Qt::PreciseTimer);
+    connect(m_timer, &QTimer::timeout, this, &ChimeiCtlBase::advanceScroll);
+}
+
+ChimeiCtlBase::~ChimeiCtlBase() = default;
+
+void ChimeiCtlBase::emitChanged(const char *key)
+{
+    emit propertyChanged(QString::fromLatin1(key));
+}
+
+void ChimeiCtlBase::setBackColor(OleColor color)
+{
+    m_backColor = color;
+    clearStrip(m_strip.width());
+    emitChanged("BackColor");
+}
+
+void ChimeiCtlBase::setForeColor(OleColor color)
+{
+    m_foreColor = color;
+    emitChanged("ForeColor");
+}
+
+void ChimeiCtlBase::setSpeed(std::int16_t speed)
+{
+    m_speed = speed;
+    emitChanged("Speed");
+}
+
+void ChimeiCtlBase::setScrollStartWait(std::int32_t ms)
+{
+    m_scrollStartWait = ms;
+    emitChanged("ScrollStartWait");
+}
+
+void ChimeiCtlBase::setMode(std::int16_t mode)
+{
+    m_mode = mode;
+    emitChanged("Mode");
+}
+
+void ChimeiCtlBase::setAppearance(std::int16_t appearance)
+{
+    // The frame has no border, so the flag changes nothing visible; re-applying the
+    // background still wipes the dots, as it always did.
+    m_appearance = appearance;
+    clearStrip(m_strip.width());
+    emitChanged("Appearance");
+}
+
+void ChimeiCtlBase::setFontMode(std::int16_t mode)
+{
+    m_fontMode = mode;
+    emitChanged("FontMode");
+}
+
+void ChimeiCtlBase::setFontBold(bool bold)
+{
+    m_fontBold = bold;
+    m_scratch.setBold(bold);
+    emitChanged("FontBold");
+}
+
+void ChimeiCtlBase::Refresh()
+{
+    update();
+}
+
+void ChimeiCtlBase::readProperties(const QVariantMap &bag)
+{
+    m_backColor = bag.value(QStringLiteral("BackColor"), BagBackColor).toUInt();
+    m_foreColor = bag.value(QStringLiteral("ForeColor"), BagForeColor).toUInt();
+    m_speed = std::int16_t(bag.value(QStringLiteral("Speed"), BagSpeed).toInt());
+    m_scrollStartWait = bag.value(QStringLiteral("ScrollStartWait"), BagScrollStartWait).toInt();
+    m_mode = std::int16_t(bag.value(QStringLiteral("Mode"), BagMode).toInt());
+    m_appearance = std::int16_t(bag.value(QStringLiteral("Appearance"), BagAppearance).toInt());
+    m_fontMode = std::int16_t(bag.value(QStringLiteral("FontMode"), BagFontMode).toInt());
+    m_fontBold = bag.value(QStringLiteral("FontBold"), BagFontBold).toBool();
+    // The scratch cell takes the loaded bold too, so the first name is drawn as every later one.
+    m_scratch.setBold(m_fontBold);
+    clearStrip(m_strip.width());
+}
+
+void ChimeiCtlBase::writeProperties(QVariantMap &bag) const
+{
+    auto put = [&bag](const char *key, const QVariant &value, const QVariant &fallback) {
+        if (value != fallback)
+            bag.insert(QString::fromLatin1(key), value);
+    };
+    put("BackColor", QVariant::fromValue<uint>(m_backColor),
+        QVariant::fromValue<uint>(BagBackColor));
+    put("ForeColor", QVariant::fromValue<uint>(m_foreColor),
+        QVariant::fromValue<uint>(BagForeColor));
+    put("Speed", int(m_speed), int(BagSpeed));
+    put("ScrollStartWait", int(m_scrollStartWait), int(BagScrollStartWait));
+    put("Mode", int(m_mode), int(BagMode));
+    put("Appearance", int(m_appearance), int(BagAppearance));
+    put("FontMode", int(m_fontMode), int(BagFontMode));
+    put("FontBold", m_fontBold, BagFontBold);
+}
+
+void ChimeiCtlBase::setScrollClock(const ScrollClock *clock)
+{
+    const double before = m_clock->nowMs();
+    m_clock = clock ? clock : &m_steadyClock;
+    // A running scroll goes on from where it stands on the new clock's time line.
+    if (m_scroll.running())
+        m_scroll.rebase(m_clock->nowMs() - before);
+}
+
+void ChimeiCtlBase::advanceScroll()
+{
+    const double now = m_clock->nowMs();
+    if (m_scroll.advance(now, m_speed, m_scrollStartWait))
+        update();
+    if (!m_scroll.running()) {
+        m_timer->stop();
+        return;
+    }
+    // During the pause between passes nothing moves: sleep through it instead of ticking.
+    const double due = m_scroll.nextStepAt() - now;
+    const int next = due > m_frameMs ? int(std::ceil(due)) : m_frameMs;
+    if (m_timer->interval() != next || !m_timer->isActive())
+        m_timer->start(next);
+}
+
+QImage ChimeiCtlBase::windowImage() const
+{
+    QImage image(ControlWidth, ControlHeight, QImage::Format_RGB32);
+    image.fill(rgbOf(m_backColor));
+    QPainter painter(&image);
+    painter.drawImage(QPoint(m_scroll.x(), StripTop), m_strip);
+    return image;
+}
+
+void ChimeiCtlBase::paintEvent(QPaintEvent *event)
+{
+    // The frame shows its background wherever the strip does not cover it; the strip is
+    // drawn already and is only copied here.
+    QPainter painter(this);
+    const QRect stripRect(m_scroll.x(), StripTop, m_strip.width(), m_strip.height());
+    const QRegion frame = QRegion(event->rect()).subtracted(stripRect);
+    for (const QRect &r : frame)
+        painter.fillRect(r, toQColor(m_backColor));
+    const QRect shown = stripRect.intersected(event->rect());
+    if (!shown.isEmpty())
+        painter.drawImage(shown.topLeft(), m_strip, shown.translated(-stripRect.topLeft()));
+}
+
+void ChimeiCtlBase::setTextShown(const QString &text, const QString &shown)
+{
+    m_text = text;
+    setAccessibleName(shown);
+}
+
+void ChimeiCtlBase::clearStrip(int width)
+{
+    if (width != m_strip.width())
+        m_strip = QImage(width, StripHeight, QImage::Format_RGB32);
+    m_strip.fill(rgbOf(m_backColor));
+    update();
+}
+
+void ChimeiCtlBase::DrawDot54(int x, int y, const QString &text)
+{
+    m_scratch.Cls();
+    if (text.isEmpty())
+        return;
+    const QString piece = horizontalForm(text);
+    m_scratch.setFaceName(faceName(faceForPiece(m_fontMode, piece)));
+    m_scratch.setBold(m_fontBold);
+    m_scratch.Print(piece);
+    m_scratch.stampDots(m_strip, x, y, rgbOf(m_foreColor));
+}
+
+void ChimeiCtlBase::ScrollChimei()
+{
+    if (m_speed == 0)
+        setSpeed(1);
+    m_scroll.start(m_clock->nowMs(), m_strip.width(), FrameWidth);
+    update();
+    m_frameMs = displayIntervalMs(this);
+    m_timer->start(m_frameMs);
+}
+
+void ChimeiCtlBase::stopScroll(int x)
+{
+    m_scroll.stop(x);
+    m_timer->stop();
+    update();
+}
+
+} // namespace faruna

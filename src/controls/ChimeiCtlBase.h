@@ -1,0 +1,133 @@
+#pragma once
+// What both stop-name strips of the fare display share: the 432-pixel LED window, the strip of
+// 54-pixel dot cells that moves behind it, the 18 x 18 scratch cell a character is printed into
+// before it becomes dots, and the scroll that carries a long name through the window.
+
+#include "common/Color.h"
+#include "controls/ChimeiScratchCell.h"
+#include "controls/ChimeiScroll.h"
+#include "controls/ScrollClock.h"
+
+#include <QImage>
+#include <QString>
+#include <QVariantMap>
+#include <QWidget>
+#include <cstdint>
+
+class QTimer;
+
+namespace faruna {
+
+class ChimeiCtlBase : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Outer control, in pixels.
+    static constexpr int ControlWidth = 432;
+    static constexpr int ControlHeight = 56;
+    // The frame `Picture2` that clips the strip; its width is the scroll window.
+    static constexpr int FrameWidth = 432;
+    static constexpr int FrameHeight = 58;
+    // The strip `Picture1` sits one pixel above the frame's top edge.
+    static constexpr int StripTop = -1;
+    static constexpr int StripHeight = 56;
+
+    ~ChimeiCtlBase() override;
+
+    // Strip and frame background; setting it erases the strip's dots.
+    OleColor BackColor() const { return m_backColor; }
+    void setBackColor(OleColor color);
+    // Colour of the dots drawn from now on.
+    OleColor ForeColor() const { return m_foreColor; }
+    void setForeColor(OleColor color);
+    // Scroll speed: (Speed \ 200 + Speed / 200) pixels per millisecond step; read at every step.
+    std::int16_t Speed() const { return m_speed; }
+    void setSpeed(std::int16_t speed);
+    // Blank pause before every pass but the first, in milliseconds; read at every pass.
+    std::int32_t ScrollStartWait() const { return m_scrollStartWait; }
+    void setScrollStartWait(std::int32_t ms);
+    // Kept for the host; nothing depends on it.
+    std::int16_t Mode() const { return m_mode; }
+    void setMode(std::int16_t mode);
+    // The frame's 3-D flag (the frame has no border, so it shows nothing); setting it
+    // re-applies BackColor to the strip, which erases the dots.
+    std::int16_t Appearance() const { return m_appearance; }
+    void setAppearance(std::int16_t appearance);
+    // Face of every character (0 Gothic, 1 Mincho, 2..4 mixed by character class).
+    std::int16_t FontMode() const { return m_fontMode; }
+    void setFontMode(std::int16_t mode);
+    // Bold name; applied to the scratch cell at once.
+    bool FontBold() const { return m_fontBold; }
+    void setFontBold(bool bold);
+
+    // Shows a stop name. Returns at once: a name longer than the window keeps scrolling from
+    // the display timer until the next SetChimei with a non-empty text.
+    virtual void SetChimei(const QString &strText) = 0;
+    // Repaints the strip.
+    void Refresh();
+
+    // The host's design data: one entry per key, values equal to the default omitted.
+    virtual void readProperties(const QVariantMap &bag);
+    virtual void writeProperties(QVariantMap &bag) const;
+
+    // The scroll's time base (not owned; nullptr restores the machine's monotonic clock).
+    void setScrollClock(const ScrollClock *clock);
+    // Runs the scroll steps that are due by the clock; the display timer calls it.
+    void advanceScroll();
+    bool isScrolling() const { return m_scroll.running(); }
+
+    // What the strip holds and where it stands (frame coordinates, pixels).
+    const QImage &stripImage() const { return m_strip; }
+    int stripX() const { return m_scroll.x(); }
+    int stripWidth() const { return m_strip.width(); }
+    // The text of the last SetChimei.
+    QString chimei() const { return m_text; }
+    // What the window shows now, frame background included (ControlWidth x ControlHeight).
+    QImage windowImage() const;
+
+signals:
+    // Every setter reports the key of its property, as the host's design data names it.
+    void propertyChanged(const QString &key);
+
+protected:
+    ChimeiCtlBase(ChimeiScroll::Rule rule, QWidget *parent);
+
+    void paintEvent(QPaintEvent *event) override;
+
+    // Clears the strip to BackColor at the given width (the strip keeps its width otherwise).
+    void clearStrip(int width);
+    // Draws one piece of the name into the strip at strip coordinates x, y.
+    void DrawDot54(int x, int y, const QString &text);
+    // Starts the scroll of what the strip holds now.
+    void ScrollChimei();
+    // Ends any scroll; the strip stands at x.
+    void stopScroll(int x);
+    // Remembers the text and names the strip after what it shows (prefix included).
+    void setTextShown(const QString &text, const QString &shown);
+
+    ChimeiScratchCell &scratch() { return m_scratch; }
+    QImage &strip() { return m_strip; }
+    void emitChanged(const char *key);
+
+private:
+    OleColor m_backColor = 0x00404040;
+    OleColor m_foreColor = 0x0080C0FF;
+    std::int16_t m_speed = 5;
+    std::int32_t m_scrollStartWait = 1500;
+    std::int16_t m_mode = 0;
+    std::int16_t m_appearance = 1;
+    std::int16_t m_fontMode = 0;
+    bool m_fontBold = false;
+
+    QString m_text;
+    QImage m_strip;
+    ChimeiScratchCell m_scratch;
+    ChimeiScroll m_scroll;
+    SteadyScrollClock m_steadyClock;
+    const ScrollClock *m_clock = &m_steadyClock;
+    QTimer *m_timer = nullptr;
+    int m_frameMs = 16; // one frame of the screen, in milliseconds
+};
+
+} // namespace faruna

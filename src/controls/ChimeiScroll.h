@@ -1,0 +1,58 @@
+#pragma once
+// The motion of the stop-name strip. The firmware moved the strip in a loop that slept one
+// millisecond per step and ScrollStartWait milliseconds before each new pass; this class runs
+// the same steps in virtual time against a clock, so the display timer can catch up with as
+// many steps as have come due. No window here.
+
+#include <cstdint>
+
+namespace faruna {
+
+class ChimeiScroll
+{
+public:
+    enum class Rule
+    {
+        // The strip with the prefix: a step of Speed \ 200 then Speed / 200 pixels; a new pass
+        // as soon as the strip has left the window on the left.
+        Dx,
+        // The strip without the prefix: a step of Speed / 200 pixels; a new pass once one
+        // further blank window width has gone by.
+        D,
+    };
+
+    explicit ChimeiScroll(Rule rule) : m_rule(rule) {}
+
+    // Starts a pass at x = frameWidth; the first step is due at nowMs.
+    void start(double nowMs, int stripWidth, int frameWidth);
+    // Moves the time line by deltaMs (the control changed clocks).
+    void rebase(double deltaMs) { m_nextStepAt += deltaMs; }
+    // Ends the scroll; the strip stands at x.
+    void stop(int x);
+    // Runs every step due by nowMs with the given speed and pause (a negative pause counts
+    // as 0). Returns true when the strip's x changed.
+    bool advance(double nowMs, std::int16_t speed, std::int32_t startWaitMs);
+
+    bool running() const { return m_running; }
+    int x() const { return m_x; }
+    double position() const { return m_p; }
+    // Clock time of the next step (a pause shows as a step further ahead).
+    double nextStepAt() const { return m_nextStepAt; }
+    // Passes begun since start, the first included.
+    int pass() const { return m_pass; }
+
+private:
+    // One turn of the firmware's loop; returns the milliseconds it slept.
+    double step(std::int16_t speed, std::int32_t startWaitMs);
+
+    Rule m_rule;
+    bool m_running = false;
+    double m_p = 0.0;
+    int m_x = 0;
+    double m_nextStepAt = 0.0;
+    int m_stripWidth = 0;
+    int m_frameWidth = 0;
+    int m_pass = 0;
+};
+
+} // namespace faruna

@@ -1,0 +1,178 @@
+#pragma once
+// The operator's console beside the fare display (集中操作盤): route and section entry by digit
+// lists or keypad, the reset buttons that set the route, data back and forward, display erase,
+// the announcement tape group, the backlight switch, the stop-name scroll settings, the
+// late-night fare switch, the ticket preview and the settings and version buttons. Closing it
+// ends the program after a confirmation.
+
+#include "operation/CtrlDataInfo.h"
+#include "operation/DigitList.h"
+#include "operation/EntryPanel.h"
+#include "operation/Failure.h"
+#include "operation/FareData.h"
+#include "operation/PictureBox.h"
+#include "operation/RangeScrollBar.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace faruna {
+
+class Form1;
+class frmOption;
+
+class frmCtl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    frmCtl(Form1 &panel, frmOption &options, QWidget *parent = nullptr);
+    ~frmCtl() override;
+
+    // Client area as designed, pixels; the preview widens the window to 600 pixels.
+    static constexpr int DesignWidth = 353;
+    static constexpr int DesignHeight = 173;
+    static constexpr int PreviewOpenWidth = 600;
+
+    // The fare table and route state of the route in service.
+    FareData &fareData() { return m_fare; }
+    const FareData &fareData() const { return m_fare; }
+    // The route-setting date handed to the ticket preview.
+    const QString &RouteDate() const { return m_routeDate; }
+    std::int16_t entryPanelIndex() const { return m_entryPanelIndex; }
+    // -1 while the keypad keys the route, 0 while it keys the section.
+    std::int16_t keypadMode() const { return m_keypadMode; }
+
+    // Runs once, when the window is first shown (also callable directly; it runs only once).
+    void Load();
+
+    // Puts the stop of 1-based record n on the panel.
+    void DispData(std::int16_t n);
+
+    CtrlDataInfo GetCtrlDataInfo() const;
+    // A stored value that does not fit its control fails; what was set before it stays.
+    std::optional<Failure> SetCtrlDataInfo(const CtrlDataInfo &info);
+
+    // Event handlers; an array shares one handler, with the index.
+    void Command1_Click(int Index);
+    void Command2_Click(int Index);
+    void Check1_Click();
+    void List2_Click(int Index);
+    void List3_Click(int Index);
+    void CommandButton1_Click(int Index);
+    void Frame1_DblClick(int Index);
+    void HScroll1_Change(int Index);
+    void Command4_Click();
+    void Command8_Click();
+    void Option4_Click(int Index);
+    void Check4_Click();
+    // The close box: asks, and on Yes runs the quit sequence; true when the program ends.
+    bool QueryUnload();
+
+    // The system clock, for the route-setting date; tests set a fixed one.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    // Where the console's sounds go (mdlSndAPI::PlaySoundFile); tests record them instead.
+    using SoundPlayer = std::function<void(const QString &path, const QString &channel,
+                                           std::int16_t wait, std::int16_t pause)>;
+    void setSoundPlayer(SoundPlayer player) { m_play = std::move(player); }
+    // How the program ends once the quit sequence has run; tests record it instead.
+    void setQuitAction(std::function<void()> quit) { m_quit = std::move(quit); }
+
+    // Check state of a push-button style check box: 0 or 1.
+    static std::int16_t checkState(const QPushButton *box);
+    static std::int16_t checkState(const QCheckBox *box);
+
+    // Controls, named and indexed as the console's design numbers them.
+    std::array<EntryPanel *, 2> Frame1{}; // 0 digit lists, 1 keypad; same place
+    QPushButton *Check1 = nullptr;        // "表示消去", push-button check box
+    std::array<QPushButton *, 2> Command2{};
+    QGroupBox *grpM_Tape = nullptr;
+    QPushButton *cmdTapeBack = nullptr;
+    QPushButton *cmdTapeNext = nullptr;
+    QPushButton *cmdTapeStop = nullptr;
+    QPushButton *cmdTapeSet = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    std::array<QPushButton *, 3> Option4{}; // backlight OFF, ON1, ON2
+    QButtonGroup *Option4Group = nullptr;
+    QFrame *Frame6 = nullptr;
+    QPushButton *Command4 = nullptr;
+    QPushButton *Command8 = nullptr;
+    QPushButton *Check4 = nullptr; // ">>" preview
+    QLabel *Label4 = nullptr;
+    PictureBox *picSeirikenPrev = nullptr;
+    QComboBox *Combo1 = nullptr;
+    QMenu *MnuHide = nullptr;
+    QAction *MnuHideCopy = nullptr;
+
+    // List entry panel Frame1(0).
+    QLabel *Label5 = nullptr;
+    QLabel *Label6 = nullptr;
+    QLabel *Label7 = nullptr;
+    std::array<DigitList *, 5> List2{};
+    PictureBox *Picture1 = nullptr;
+    std::array<DigitList *, 3> List3{};
+    std::array<QPushButton *, 2> Command1{}; // 0 on the list panel, 1 on the keypad panel
+
+    // Keypad entry panel Frame1(1).
+    QLabel *Label9 = nullptr;
+    std::array<QLabel *, 3> Label2{}; // route readout, "-", section readout
+    std::array<QPushButton *, 12> CommandButton1{};
+
+    // Scroll settings Frame6.
+    std::array<QLabel *, 2> Label3{};
+    std::array<QLabel *, 2> Label1{};
+    std::array<RangeScrollBar *, 2> HScroll1{};
+    QCheckBox *Check2 = nullptr; // "深夜料金"
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createControls();
+    void createListPanel();
+    void createKeypadPanel();
+    void createScrollFrame();
+    void createTapeGroup();
+    void createPreview();
+    void connectControls();
+
+    // The announcement tape's three moments; without a speech engine the tape group stays
+    // "音合使用不可" and disabled.
+    void TapeInit();
+    void LoadTapeData(const QString &folder, const QString &route);
+    void TapeRelease();
+
+    // The preview step of DispData.
+    void showTicketPreview(std::int16_t n);
+    void playStepSound();
+    void setEnabledBoth(bool enabled);
+    QString versionText() const;
+
+    Form1 &m_panel;
+    frmOption &m_options;
+    FareData m_fare;
+    QString m_routeDate;
+    std::int16_t m_entryPanelIndex = 0;
+    std::int16_t m_keypadMode = 0;
+    bool m_loaded = false;
+    bool m_tapeAvailable = false;
+    std::function<QDateTime()> m_clock;
+    std::function<void()> m_quit;
+    SoundPlayer m_play;
+};
+
+} // namespace faruna

@@ -1,0 +1,167 @@
+// The stop-name strip's layout table, vertical-form substitutions and face rules.
+
+#include "controls/ChimeiLayout.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace faruna {
+namespace {
+
+struct LayoutCase
+{
+    int bytes;
+    bool prefix;
+    int firstX;
+    int step;
+    int pieces;
+    int stripWidth;
+    bool scrolls;
+};
+
+class ChimeiLayoutTable : public ::testing::TestWithParam<LayoutCase>
+{
+};
+
+TEST_P(ChimeiLayoutTable, MatchesTheSignboardPositions)
+{
+    const LayoutCase c = GetParam();
+    const ChimeiLayout layout = chimeiLayout(c.bytes, c.prefix);
+    EXPECT_EQ(layout.firstX, c.firstX);
+    EXPECT_EQ(layout.step, c.step);
+    EXPECT_EQ(layout.pieceCount, c.pieces);
+    EXPECT_EQ(layout.stripWidth, c.stripWidth);
+    EXPECT_EQ(layout.scrolls, c.scrolls);
+    // A scrolling strip comes in from the right edge; a standing one starts at the left.
+    EXPECT_EQ(layout.startX, c.scrolls ? 432 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, ChimeiLayoutTable,
+    ::testing::Values(
+        // bytes, prefix, first x, step, pieces, strip width, scrolls
+        LayoutCase{1, false, 0, 0, 1, 432, false}, LayoutCase{1, true, 0, 0, 5, 432, false},
+        LayoutCase{2, false, 188, 0, 2, 432, false}, LayoutCase{2, true, 242, 0, 6, 432, false},
+        LayoutCase{3, false, 188, 0, 3, 432, false}, // "ABC": two pieces on one spot
+        LayoutCase{4, false, 135, 108, 4, 432, false}, LayoutCase{4, true, 188, 108, 8, 432, false},
+        LayoutCase{6, false, 81, 108, 6, 432, false}, LayoutCase{6, true, 162, 81, 10, 432, false},
+        LayoutCase{8, false, 67, 81, 8, 432, false}, LayoutCase{8, true, 135, 72, 12, 432, false},
+        LayoutCase{10, false, 27, 81, 10, 432, false},
+        LayoutCase{10, true, 135, 54, 14, 432, false},
+        LayoutCase{12, false, 21, 66, 12, 432, false},
+        LayoutCase{12, true, 108, 54, 16, 432, false},
+        LayoutCase{13, true, 108, 54, 17, 432, false}, // 6 cells and a half: still stands
+        // From 7 cells the prefix makes the name scroll, with the prefix on the strip.
+        LayoutCase{14, false, 18, 57, 14, 432, false}, LayoutCase{14, true, 108, 54, 18, 486, true},
+        LayoutCase{16, false, 0, 54, 16, 432, false}, LayoutCase{16, true, 108, 54, 20, 540, true},
+        LayoutCase{17, false, 0, 54, 17, 432, false}, // the odd byte falls off the window
+        LayoutCase{18, false, 0, 54, 18, 486, true}, LayoutCase{18, true, 108, 54, 22, 594, true},
+        LayoutCase{24, false, 0, 54, 24, 648, true}, LayoutCase{24, true, 108, 54, 28, 756, true},
+        LayoutCase{0, false, 0, 0, 0, 432, false}),
+    [](const ::testing::TestParamInfo<LayoutCase> &info) {
+        return "Bytes" + std::to_string(info.param.bytes) +
+               (info.param.prefix ? "WithPrefix" : "Plain");
+    });
+
+struct FormCase
+{
+    const char16_t *piece;
+    const char16_t *drawn;
+};
+
+TEST(ChimeiLayout, VerticalFormsAreDrawnHorizontally)
+{
+    const FormCase cases[] = {
+        {u"丨", u"ー"},
+        {u"｜", u"－"},
+        {u"↓", u"→"},
+        {u"↑", u"←"},
+        // Only a piece that is exactly the vertical form is replaced.
+        {u"ー", u"ー"},
+        {u"→", u"→"},
+        {u"A|", u"A|"},
+        {u"駅", u"駅"},
+        {u"", u""},
+    };
+    for (const FormCase &c : cases)
+        EXPECT_EQ(horizontalForm(QString::fromUtf16(c.piece)), QString::fromUtf16(c.drawn))
+            << QString::fromUtf16(c.piece).toStdString();
+}
+
+TEST(ChimeiLayout, FirstCharCodeIsSigned16Bit)
+{
+    EXPECT_EQ(firstCharCode(QStringLiteral("A")), 0x41);
+    EXPECT_EQ(firstCharCode(QStringLiteral("ｱ")), 0xB1); // half-width kana: one byte
+    EXPECT_EQ(firstCharCode(QStringLiteral("亜")), std::int16_t(0x889F));
+    EXPECT_LT(firstCharCode(QStringLiteral("あ")), 0);
+    EXPECT_EQ(firstCharCode(QStringLiteral("Ａ")), std::int16_t(0x8260));
+    EXPECT_EQ(firstCharCode(QStringLiteral("AB")), 0x41);
+    EXPECT_EQ(firstCharCode(QString()), 0);
+}
+
+struct FaceCase
+{
+    int fontMode;
+    const char16_t *piece;
+    ChimeiFace face;
+};
+
+TEST(ChimeiLayout, FontModeChoosesTheFacePerCharacter)
+{
+    using F = ChimeiFace;
+    const FaceCase cases[] = {
+        {0, u"あ", F::Gothic},
+        {0, u"駅", F::Gothic},
+        {0, u"A", F::Gothic},
+        {1, u"あ", F::Mincho},
+        {1, u"A", F::Mincho},
+        // 2: kanji and single-byte characters in Gothic, everything below 亜 in Mincho.
+        {2, u"駅", F::Gothic},
+        {2, u"亜", F::Gothic},
+        {2, u"A", F::Gothic},
+        {2, u"ｱ", F::Gothic},
+        {2, u"あ", F::Mincho},
+        {2, u"ア", F::Mincho},
+        {2, u"１", F::Mincho},
+        {2, u"Ａ", F::Mincho},
+        {2, u"ー", F::Mincho},
+        {2, u"①", F::Mincho},
+        {2, u"纊", F::Gothic}, // 0xED40: NEC-selected kanji, above 亜
+        // 3: the reverse of 2.
+        {3, u"駅", F::Mincho},
+        {3, u"A", F::Mincho},
+        {3, u"あ", F::Gothic},
+        // 4: full-width digits and letters in Gothic, everything else in Mincho.
+        {4, u"０", F::Gothic},
+        {4, u"Ａ", F::Gothic},
+        {4, u"ｚ", F::Gothic},
+        {4, u"／", F::Mincho},
+        {4, u"A", F::Mincho},
+        {4, u"0", F::Mincho},
+        {4, u"駅", F::Mincho},
+        {4, u"あ", F::Mincho},
+        // Values not listed mean Gothic.
+        {5, u"あ", F::Gothic},
+        {-1, u"駅", F::Gothic},
+    };
+    for (const FaceCase &c : cases)
+        EXPECT_EQ(faceForPiece(c.fontMode, QString::fromUtf16(c.piece)), c.face)
+            << "FontMode " << c.fontMode << " " << QString::fromUtf16(c.piece).toStdString();
+}
+
+TEST(ChimeiLayout, TsugiwaFontModeChoosesBothFaces)
+{
+    using F = ChimeiFace;
+    using Pair = std::pair<F, F>;
+    EXPECT_EQ(tsugiwaFaces(0), Pair(F::Gothic, F::Gothic));
+    EXPECT_EQ(tsugiwaFaces(1), Pair(F::Gothic, F::Mincho));
+    EXPECT_EQ(tsugiwaFaces(2), Pair(F::Mincho, F::Mincho));
+    EXPECT_EQ(tsugiwaFaces(3), Pair(F::Mincho, F::Gothic));
+    EXPECT_FALSE(tsugiwaFaces(4).has_value());
+    EXPECT_FALSE(tsugiwaFaces(-1).has_value());
+    EXPECT_EQ(faceName(F::Gothic), QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(faceName(F::Mincho), QStringLiteral("ＭＳ 明朝"));
+}
+
+} // namespace
+} // namespace faruna

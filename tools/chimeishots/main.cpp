@@ -1,0 +1,115 @@
+// Renders the stop-name strip for a set of names into PNG files:
+//   chimeishots <folder>
+// Each case gives <case>.png (what the 432 x 56 window shows; for a scrolling name the moment
+// its start reaches the left edge) and <case>_strip.png (the whole strip). sheet.png stacks
+// every case at twice the size; strip.png only the panel's own cases: "系統選別中", one, eight
+// and twelve characters, with and without the prefix.
+
+#include "common/Fonts.h"
+#include "controls/ChimeiCtl_DX.h"
+#include "controls/ScrollClock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Case
+{
+    const char *file;
+    const char16_t *name;
+    std::int16_t tsugiwaMode;
+    std::int16_t fontMode = 0;
+    bool bold = false;
+    bool panel = false; // also on strip.png
+};
+
+const Case Cases[] = {
+    {"senbetsu", u"系統選別中", 0, 0, false, true},
+    {"one", u"港", 0, 0, false, true},
+    {"one_prefix", u"港", 1, 0, false, true},
+    {"eight", u"市役所前東口広場", 0, 0, false, true},
+    {"eight_prefix", u"市役所前東口広場", 1, 0, false, true},
+    {"twelve", u"県立中央病院前バス停留所", 0, 0, false, true},
+    {"twelve_prefix", u"県立中央病院前バス停留所", 1, 0, false, true},
+    {"kana", u"さくらがおか", 0},
+    {"katakana", u"ニュータウン", 1},
+    {"kanji", u"駅前郵便局", 1},
+    {"digits", u"第１２３４５", 0},
+    {"latin", u"ＪＲ駅ＢＵＳ", 1},
+    {"ascii", u"JR Bus Stop", 0},
+    {"mincho", u"市民会館", 1, 1},
+    {"mixed_mode2", u"みなと公園", 2, 2},
+    {"bold", u"中央公園", 2, 0, true},
+    {"arrows", u"北↑南↓丨", 0},
+};
+
+// Stacks the shots at twice the size on a dark ground.
+void saveSheet(const std::vector<QImage> &shots, const QString &path)
+{
+    constexpr int Scale = 2;
+    constexpr int Gap = 8;
+    const int width = faruna::ChimeiCtlBase::ControlWidth * Scale + 2 * Gap;
+    const int height =
+        int(shots.size()) * (faruna::ChimeiCtlBase::ControlHeight * Scale + Gap) + Gap;
+    QImage sheet(width, height, QImage::Format_RGB32);
+    sheet.fill(QColor(24, 24, 24));
+    QPainter painter(&sheet);
+    int y = Gap;
+    for (const QImage &shot : shots) {
+        painter.drawImage(QRect(Gap, y, shot.width() * Scale, shot.height() * Scale), shot);
+        y += shot.height() * Scale + Gap;
+    }
+    painter.end();
+    sheet.save(path);
+    std::printf("%s\n", qPrintable(path));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    faruna::installFontSubstitutes();
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: chimeishots <folder>\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    QDir().mkpath(out.path());
+
+    faruna::ManualScrollClock clock;
+    std::vector<QImage> all;
+    std::vector<QImage> panel;
+    for (const Case &c : Cases) {
+        // The panel's instance: its design colours, everything else at the defaults.
+        faruna::ChimeiCtl_DX strip;
+        strip.readProperties({{QStringLiteral("BackColor"), 0x00404040u},
+                              {QStringLiteral("ForeColor"), 0x0080C0FFu}});
+        strip.setScrollClock(&clock);
+        strip.setTsugiwaMode(c.tsugiwaMode);
+        strip.setFontMode(c.fontMode);
+        strip.setFontBold(c.bold);
+        strip.SetChimei(QString::fromUtf16(c.name));
+        // A scrolling name: step the clock until its beginning reaches the left edge.
+        for (int ms = 0; strip.isScrolling() && strip.stripX() > 0 && ms < 1000000; ++ms) {
+            clock.advance(1.0);
+            strip.advanceScroll();
+        }
+        const QString base = out.filePath(QString::fromLatin1(c.file));
+        const QImage window = strip.windowImage();
+        window.save(base + QStringLiteral(".png"));
+        strip.stripImage().save(base + QStringLiteral("_strip.png"));
+        std::printf("%s.png\n", qPrintable(base));
+        all.push_back(window);
+        if (c.panel)
+            panel.push_back(window);
+    }
+    saveSheet(all, out.filePath(QStringLiteral("sheet.png")));
+    saveSheet(panel, out.filePath(QStringLiteral("strip.png")));
+    return 0;
+}

@@ -1,0 +1,49 @@
+// hy3conv IN.csv OUT.hy3 | IN.hy3 OUT.csv: prepares a route's fare data file from a spreadsheet
+// (UTF-8 CSV), or turns one back into a spreadsheet.
+
+#include "operation/FareCsv.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
+#include <cstdio>
+
+namespace {
+
+void printError(const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stderr);
+    std::fputs("\n", stderr);
+}
+
+const char *const Usage =
+    "使い方: hy3conv 入力.csv 出力.hy3   (CSV から運賃データを作る)\n"
+    "        hy3conv 入力.hy3 出力.csv   (運賃データを CSV に戻す)\n"
+    "CSV は UTF-8、1行目は見出し: 停留所名,整理券番号,運賃1,...,運賃150\n"
+    "(見出しにない運賃の列は 0 になります)\n"
+    "usage: hy3conv IN.csv OUT.hy3   (make fare data from a CSV)\n"
+    "       hy3conv IN.hy3 OUT.csv   (turn fare data back into a CSV)\n"
+    "The CSV is UTF-8 with the heading row 停留所名,整理券番号,運賃1,...,運賃150\n"
+    "(stop name, ticket number, fares 1 to 150; fare columns left out are 0).\n";
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.size() == 1 &&
+        (args[0] == QLatin1String("-h") || args[0] == QLatin1String("--help"))) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (args.size() != 2) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    if (const auto failed = faruna::convertFareFile(args[0], args[1])) {
+        printError(failed->text(QFileInfo(args[0]).fileName()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,133 @@
+// faruna-shot DIR: brings the simulator up offscreen, as a fresh model in a scratch folder, and
+// writes a picture of each window into DIR. Shaped windows keep their cut-away corners
+// transparent. Each picture is one entry of the table below: a name and how to get there.
+
+#include "app/App.h"
+#include "app/Form1.h"
+#include "app/WindowShot.h"
+#include "common/MessageBox.h"
+#include "common/Wait.h"
+#include "operation/frmCtl.h"
+#include "settings/frmOption.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace faruna;
+
+namespace {
+
+struct Shot
+{
+    const char *file;
+    // Brings the system to the state to show and returns the window to picture.
+    std::function<QWidget &(App &)> prepare;
+};
+
+// The options dialog with one page in front, as its page button brings it.
+QWidget &optionPage(App &app, int page)
+{
+    frmOption &options = app.options();
+    options.Option1[page]->click();
+    return options;
+}
+
+// The demo route on display, as a new user first sees it: route 00012 from section 001 picked
+// in the digit lists, "リセット", then "データ送り" on to the eighth stop.
+void goOnTrip(App &app)
+{
+    static bool onTheRoad = false;
+    if (!onTheRoad) {
+        onTheRoad = true;
+        frmCtl &ctl = app.controlPanel();
+        app.options().Text2[0]->setText(QStringLiteral(FARUNA_DEMO_DIR));
+        app.options().Combo6->setCurrentIndex(1);
+        const int route[5] = {0, 0, 0, 1, 2};
+        for (int i = 0; i < 5; ++i)
+            ctl.List2[i]->setCurrentRow(route[i]);
+        const int section[3] = {0, 0, 1};
+        for (int i = 0; i < 3; ++i)
+            ctl.List3[i]->setCurrentRow(section[i]);
+        setWaitHook([](int) {}); // the three-second lamp test need not be waited for here
+        ctl.Command1[0]->click();
+        setWaitHook({});
+        for (int stop = 1; stop < 8; ++stop)
+            ctl.Command2[1]->click();
+    }
+}
+
+const std::vector<Shot> &shots()
+{
+    static const std::vector<Shot> table{
+        {"panel.png", [](App &app) -> QWidget & { return app.panel(); }},
+        {"console.png", [](App &app) -> QWidget & { return app.controlPanel(); }},
+        {"option-0.png", [](App &app) -> QWidget & { return optionPage(app, 0); }},
+        {"option-1.png", [](App &app) -> QWidget & { return optionPage(app, 1); }},
+        {"option-2.png", [](App &app) -> QWidget & { return optionPage(app, 2); }},
+        {"option-3.png", [](App &app) -> QWidget & { return optionPage(app, 3); }},
+        {"option-4.png", [](App &app) -> QWidget & { return optionPage(app, 4); }},
+        {"option-5.png", [](App &app) -> QWidget & { return optionPage(app, 5); }},
+        {"trip-panel.png",
+         [](App &app) -> QWidget & {
+             goOnTrip(app);
+             return app.panel();
+         }},
+        {"trip-console.png",
+         [](App &app) -> QWidget & {
+             goOnTrip(app);
+             return app.controlPanel();
+         }},
+    };
+    return table;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: faruna-shot DIR\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    if (!QDir().mkpath(out.path())) {
+        std::fprintf(stderr, "faruna-shot: cannot make %s\n", argv[1]);
+        return 1;
+    }
+
+    // Nobody is there to answer a box: each is taken as confirmed and reported.
+    setMessageResponder([](const MessageRequest &request) {
+        std::fprintf(stderr, "faruna-shot: message box \"%s\": %s\n",
+                     request.title.toUtf8().constData(), request.text.toUtf8().constData());
+        return request.buttons == MsgButtons::YesNo || request.buttons == MsgButtons::YesNoCancel
+                   ? MsgResult::No
+                   : MsgResult::Ok;
+    });
+
+    // A scratch program folder: no settings file is read, none is left behind.
+    QTemporaryDir folder;
+    App app(QStringLiteral("faruna"), folder.path());
+    app.start();
+    QCoreApplication::processEvents();
+
+    int failures = 0;
+    for (const Shot &shot : shots()) {
+        QWidget &window = shot.prepare(app);
+        QCoreApplication::processEvents();
+        const QString path = out.filePath(QString::fromLatin1(shot.file));
+        if (!windowShot(window).save(path)) {
+            std::fprintf(stderr, "faruna-shot: cannot write %s\n", path.toLocal8Bit().constData());
+            ++failures;
+            continue;
+        }
+        std::printf("%s\n", path.toLocal8Bit().constData());
+    }
+    setMessageResponder({});
+    return failures == 0 ? 0 : 1;
+}
