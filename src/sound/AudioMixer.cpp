@@ -4,8 +4,33 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <dlfcn.h>
 
 namespace faruna {
+
+namespace {
+
+void ignoreAlsaMessage(const char *, int, const char *, int, const char *, ...) {}
+
+// On a machine without a sound card ALSA's library writes its complaints to the terminal while
+// SDL looks for a device. SDL loads that library itself; it is loaded here first (and kept) so
+// that its messages can be turned off. Machines without it need nothing.
+void silenceAlsa()
+{
+    static const bool once = [] {
+        void *alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!alsa)
+            return false;
+        using Handler = void (*)(const char *, int, const char *, int, const char *, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&ignoreAlsaMessage);
+        return true;
+    }();
+    (void)once;
+}
+
+} // namespace
 
 AudioMixer &AudioMixer::instance()
 {
@@ -26,6 +51,7 @@ bool AudioMixer::open()
         return false;
     // Qt owns the process's signals; SDL must not install its own.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    silenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         m_failed = true;
         return false;

@@ -3,6 +3,7 @@
 #include "SoundFont.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <algorithm>
 #include <cmath>
 #include <fluidsynth.h>
@@ -128,7 +129,7 @@ bool MidiSynth::load(int rate)
     for (const QString &path : findSoundFonts()) {
         QElapsedTimer timer;
         timer.start();
-        if (fluid_synth_sfload(m_synth, path.toLocal8Bit().constData(), 1) != FLUID_FAILED) {
+        if (fluid_synth_sfload(m_synth, QFile::encodeName(path).constData(), 1) != FLUID_FAILED) {
             m_loadMs = double(timer.nsecsElapsed()) / 1e6;
             m_soundFontPath = path;
             break;

@@ -1,12 +1,18 @@
 #include "SampleBuffer.h"
 
+#include "Resampler.h"
+
 #include <SDL.h>
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 
 namespace faruna {
 
 namespace {
+
+constexpr std::size_t FrameBytes = sizeof(float) * SampleBuffer::Channels;
 
 // A Wave file whose data chunk ends early is refused instead of played in part.
 void refuseTruncatedWaves()
@@ -18,6 +24,55 @@ void refuseTruncatedWaves()
     (void)once;
 }
 
+// Storage left uninitialised: every frame is written by the conversion, and zeroing a fresh
+// megabyte first would double the cost of opening a file.
+std::unique_ptr<float[]> storage(std::size_t bytes)
+{
+    return std::unique_ptr<float[]>(new float[(bytes + sizeof(float) - 1) / sizeof(float)]);
+}
+
+// Intermediate buffers up to this size are kept for the next file of the thread; larger ones
+// go back at once.
+constexpr std::size_t KeptScratchBytes = std::size_t(8) << 20;
+
+// SDL's change of sample format and channels (and of rate, when ours cannot do it).
+class SdlConversion
+{
+public:
+    SdlConversion(SDL_AudioFormat format, int channels, int sourceRate, int rate)
+        : m_valid(SDL_BuildAudioCVT(&m_cvt, format, Uint8(channels), sourceRate, AUDIO_F32SYS,
+                                    SampleBuffer::Channels, rate) >= 0)
+    {
+    }
+
+    bool isValid() const { return m_valid; }
+    // Room the conversion of `bytes` needs.
+    std::size_t capacity(std::size_t bytes) const
+    {
+        return std::max<std::size_t>(sizeof(float) * SampleBuffer::Channels,
+                                     bytes * std::size_t(m_cvt.needed ? m_cvt.len_mult : 1));
+    }
+    // Converts into `buffer` (capacity(bytes) long); the frames made, or nothing.
+    std::optional<std::size_t> run(const Uint8 *data, std::size_t bytes, float *buffer)
+    {
+        if (bytes)
+            std::memcpy(buffer, data, bytes);
+        std::size_t converted = bytes;
+        if (m_cvt.needed) {
+            m_cvt.buf = reinterpret_cast<Uint8 *>(buffer);
+            m_cvt.len = int(bytes);
+            if (SDL_ConvertAudio(&m_cvt) < 0)
+                return std::nullopt;
+            converted = std::size_t(m_cvt.len_cvt);
+        }
+        return converted / FrameBytes;
+    }
+
+private:
+    SDL_AudioCVT m_cvt{};
+    bool m_valid;
+};
+
 std::shared_ptr<const SampleBuffer> convert(const Uint8 *data, std::size_t bytes,
                                             SDL_AudioFormat format, int channels, int sourceRate,
                                             int rate)
@@ -28,36 +83,51 @@ std::shared_ptr<const SampleBuffer> convert(const Uint8 *data, std::size_t bytes
     if (frameBytes == 0 || bytes % frameBytes != 0)
         return nullptr;
     const double outFrames = double(bytes / frameBytes) * rate / sourceRate;
-    if (outFrames > SampleBuffer::MaxSeconds * rate || bytes > std::size_t(INT_MAX))
+    if (outFrames > SampleBuffer::MaxSeconds * rate || bytes > std::size_t(INT_MAX) / 16)
         return nullptr;
 
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, format, Uint8(channels), sourceRate, AUDIO_F32SYS,
-                          SampleBuffer::Channels, rate) < 0)
+    // SDL changes the sample format and the channels; rates in a whole-number ratio go through
+    // our own resampler, several times faster than SDL's, odd ones through SDL's.
+    const Resampler &resampler = Resampler::forRates(sourceRate, rate);
+    const bool resample = sourceRate != rate && resampler.isValid();
+    SdlConversion sdl(format, channels, sourceRate, resample ? sourceRate : rate);
+    if (!sdl.isValid())
         return nullptr;
-    std::vector<Uint8> work(bytes * std::size_t(cvt.needed ? cvt.len_mult : 1));
-    if (bytes)
-        std::memcpy(work.data(), data, bytes);
-    std::size_t converted = bytes;
-    if (cvt.needed) {
-        cvt.buf = work.data();
-        cvt.len = int(bytes);
-        if (SDL_ConvertAudio(&cvt) < 0)
+    const std::size_t capacity = sdl.capacity(bytes);
+    if (!resample) {
+        auto samples = storage(capacity);
+        const auto frames = sdl.run(data, bytes, samples.get());
+        if (!frames)
             return nullptr;
-        converted = std::size_t(cvt.len_cvt);
+        return std::make_shared<const SampleBuffer>(std::move(samples), *frames, rate);
     }
-    std::vector<float> samples(converted / sizeof(float) / SampleBuffer::Channels *
-                               SampleBuffer::Channels);
-    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
-    return std::make_shared<const SampleBuffer>(std::move(samples), rate);
+
+    thread_local std::vector<float> kept;
+    std::vector<float> once;
+    std::vector<float> &scratch = capacity <= KeptScratchBytes ? kept : once;
+    scratch.resize(std::max(scratch.size(), (capacity + sizeof(float) - 1) / sizeof(float)));
+    const auto frames = sdl.run(data, bytes, scratch.data());
+    if (!frames)
+        return nullptr;
+    const std::size_t resampled = resampler.outputFrames(*frames);
+    auto samples = storage(std::max<std::size_t>(1, resampled * FrameBytes));
+    resampler.process(scratch.data(), *frames, samples.get());
+    return std::make_shared<const SampleBuffer>(std::move(samples), resampled, rate);
 }
 
 } // namespace
 
-SampleBuffer::SampleBuffer(std::vector<float> interleaved, int rate)
-    : m_samples(std::move(interleaved)), m_rate(rate)
+SampleBuffer::SampleBuffer(const std::vector<float> &interleaved, int rate)
+    : m_samples(storage(std::max<std::size_t>(1, interleaved.size() * sizeof(float)))),
+      m_frames(interleaved.size() / Channels), m_rate(rate)
 {
-    m_samples.resize(m_samples.size() / Channels * Channels);
+    std::copy(interleaved.begin(), interleaved.begin() + std::ptrdiff_t(m_frames * Channels),
+              m_samples.get());
+}
+
+SampleBuffer::SampleBuffer(std::unique_ptr<float[]> interleaved, std::size_t frames, int rate)
+    : m_samples(std::move(interleaved)), m_frames(frames), m_rate(rate)
+{
 }
 
 std::shared_ptr<const SampleBuffer> SampleBuffer::fromWave(const QByteArray &bytes, int rate)

@@ -4,6 +4,7 @@
 // speech engine's output); converted whole, so the last milliseconds survive resampling.
 
 #include <QByteArray>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -28,16 +29,18 @@ public:
                                                          int sourceRate, int rate);
 
     // Already in the mixer's format.
-    SampleBuffer(std::vector<float> interleaved, int rate);
+    SampleBuffer(const std::vector<float> &interleaved, int rate);
+    SampleBuffer(std::unique_ptr<float[]> interleaved, std::size_t frames, int rate);
 
-    const float *data() const { return m_samples.data(); }
-    std::size_t frames() const { return m_samples.size() / Channels; }
+    const float *data() const { return m_samples.get(); }
+    std::size_t frames() const { return m_frames; }
     int rate() const { return m_rate; }
-    double durationMs() const { return m_rate ? frames() * 1000.0 / m_rate : 0; }
+    double durationMs() const { return m_rate ? m_frames * 1000.0 / m_rate : 0; }
 
 private:
-    std::vector<float> m_samples;
-    int m_rate;
+    std::unique_ptr<float[]> m_samples;
+    std::size_t m_frames = 0;
+    int m_rate = 0;
 };
 
 } // namespace faruna

@@ -177,7 +177,7 @@ int play(const mci::Command &command)
     entry->device->play();
     if (!command.wait)
         return mci::NoError;
-    // Windows keep repainting meanwhile; a handler run by the wait may close or replace this
+    // The windows keep repainting meanwhile; a handler run by the wait may close or replace this
     // very device, which ends the wait too.
     const std::uint64_t serial = entry->serial;
     const QDeadlineTimer deadline(qint64(entry->device->lengthMs()) + WaitSlackMs);

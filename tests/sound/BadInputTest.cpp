@@ -111,7 +111,10 @@ TEST_F(BadInput, WithoutASoundFontMidiStaysSilentAndWavesStillPlay)
     render(2 * Buffer);
     setSoundFontPlaces({});
     MidiSynth::discard();
-    EXPECT_EQ(spans(output()), (std::vector<Span>{{0.25f, Buffer}, {0.0f, Buffer}}));
+    const auto out = output();
+    ASSERT_GE(out.size(), std::size_t(2 * Buffer));
+    EXPECT_EQ(spans({out.begin(), out.begin() + 2 * Buffer}),
+              (std::vector<Span>{{0.25f, Buffer}, {0.0f, Buffer}}));
     EXPECT_TRUE(m_messages.messages().empty());
 }
 

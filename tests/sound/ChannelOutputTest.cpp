@@ -99,6 +99,7 @@ TEST_F(ChannelOutput, SynchronousPlayReturnsWhenTheSoundHasEnded)
     EXPECT_EQ(ticks, 11);
     EXPECT_TRUE(mci::isOpen(QStringLiteral("busS2")));
     EXPECT_FALSE(mci::isPlaying(QStringLiteral("busS2")));
+    render(Buffer);
     const auto out = output();
     ASSERT_GE(out.size(), std::size_t(length + Buffer));
     EXPECT_EQ(spans(first(out, length + Buffer)),

@@ -112,6 +112,26 @@ TEST_F(MidiOutput, FilesOnTwoChannelsShareOneSoundFontAndKeepTheirOwnNotes)
     EXPECT_EQ(peak(out, 40 * Buffer, 44 * Buffer), 0.0f);
 }
 
+TEST_F(MidiOutput, EverySlotTakenRefusesTheNextFile)
+{
+    const QString path = writeFile(QStringLiteral("a.mid"), oneNoteMidi(60, 100));
+    for (int i = 0; i < MidiSynth::Slots; ++i) {
+        EXPECT_EQ(mciSendString(QStringLiteral("open \"%1\" type sequencer alias m%2 wait")
+                                    .arg(path)
+                                    .arg(i)
+                                    .toUtf8()),
+                  mci::NoError);
+    }
+    EXPECT_EQ(mciSendString(
+                  QStringLiteral("open \"%1\" type sequencer alias more wait").arg(path).toUtf8()),
+              mci::TooManyDevices);
+    // A closed one frees its slot.
+    mciSendString("close m3");
+    EXPECT_EQ(mciSendString(
+                  QStringLiteral("open \"%1\" type sequencer alias more wait").arg(path).toUtf8()),
+              mci::NoError);
+}
+
 TEST_F(MidiOutput, SynchronousMidiPlayReturnsAfterTheLastNote)
 {
     writeFile(QStringLiteral("short.mid"), oneNoteMidi(72, 200, 0));

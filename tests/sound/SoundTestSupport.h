@@ -54,7 +54,9 @@ protected:
     // Mixes whole buffers until at least `frames` more frames are out.
     void render(int frames);
     // Closes every sound and the device, and returns all that was mixed since the device
-    // opened: the left or right channel, or of each frame the sample of the louder channel.
+    // opened: the buffers render() asked for, then a few more that the device may mix while
+    // it closes. Tests look at the frames they asked for. Of each frame it returns the left
+    // or the right sample, or the louder of the two.
     // Asked again, it reads the same file.
     enum class Take
     {

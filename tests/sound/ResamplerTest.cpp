@@ -1,0 +1,101 @@
+// Rate conversion of whole buffers: tones keep pitch and level, nothing is lost at the end,
+// and what the lower rate cannot hold is filtered out instead of folding back.
+
+#include "sound/Resampler.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numbers>
+#include <vector>
+
+using namespace faruna;
+
+namespace {
+
+std::vector<float> stereoTone(double hz, int rate, std::size_t frames, double level = 0.5)
+{
+    std::vector<float> out(frames * 2);
+    for (std::size_t i = 0; i < frames; ++i)
+        out[2 * i] = out[2 * i + 1] =
+            float(level * std::sin(2 * std::numbers::pi * hz * double(i) / rate));
+    return out;
+}
+
+// Amplitude of the `hz` component of the left channel, over the middle of the buffer.
+double amplitudeAt(const std::vector<float> &stereo, double hz, int rate)
+{
+    const std::size_t frames = stereo.size() / 2;
+    double re = 0, im = 0;
+    std::size_t count = 0;
+    for (std::size_t i = frames / 4; i < frames * 3 / 4; ++i, ++count) {
+        const double phase = 2 * std::numbers::pi * hz * double(i) / rate;
+        re += stereo[2 * i] * std::cos(phase);
+        im += stereo[2 * i] * std::sin(phase);
+    }
+    return 2 * std::hypot(re, im) / double(count);
+}
+
+std::vector<float> run(const Resampler &resampler, const std::vector<float> &in)
+{
+    std::vector<float> out(resampler.outputFrames(in.size() / 2) * 2);
+    resampler.process(in.data(), in.size() / 2, out.data());
+    return out;
+}
+
+TEST(Resampler, TonesKeepPitchAndLevel)
+{
+    struct Case
+    {
+        int from;
+        int to;
+        double hz;
+    };
+    for (const Case c :
+         {Case{44100, 48000, 1000}, Case{22050, 48000, 440}, Case{16000, 48000, 3000},
+          Case{8000, 48000, 1000}, Case{96000, 48000, 10000}, Case{48000, 44100, 15000},
+          Case{11025, 48000, 4000}}) {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << " at " << c.hz << " Hz");
+        const Resampler resampler(c.from, c.to);
+        ASSERT_TRUE(resampler.isValid());
+        const auto out = run(resampler, stereoTone(c.hz, c.from, std::size_t(c.from / 5)));
+        EXPECT_NEAR(amplitudeAt(out, c.hz, c.to), 0.5, 0.01);
+        // Nothing else of note: the energy is all in the tone.
+        double power = 0;
+        for (std::size_t i = out.size() / 4; i < out.size() * 3 / 4; ++i)
+            power += out[i] * out[i];
+        EXPECT_NEAR(std::sqrt(2 * power / double(out.size() / 2)), 0.5, 0.01);
+    }
+}
+
+TEST(Resampler, LengthCoversTheWholeInputAndLevelsStayExact)
+{
+    const Resampler up(16000, 48000);
+    EXPECT_EQ(up.outputFrames(1600), 4800u);
+    EXPECT_EQ(Resampler(44100, 48000).outputFrames(44100), 48000u);
+    EXPECT_EQ(Resampler(44100, 48000).outputFrames(1), 2u);
+    EXPECT_EQ(Resampler(96000, 48000).outputFrames(3), 2u);
+    const std::vector<float> level(2 * 1600, 0.25f);
+    const auto out = run(up, level);
+    // Away from the two ends a constant level passes unchanged, to the last frames.
+    for (std::size_t i = 2 * 40; i < out.size() - 2 * 40; ++i)
+        ASSERT_NEAR(out[i], 0.25f, 1e-5f) << i;
+}
+
+TEST(Resampler, WhatTheLowerRateCannotHoldIsRemoved)
+{
+    // 30 kHz at 96 kHz would fold back to 18 kHz at 48 kHz.
+    const auto down = run(Resampler(96000, 48000), stereoTone(30000, 96000, 9600));
+    EXPECT_LT(amplitudeAt(down, 18000, 48000), 0.5 * 0.01); // -40 dB and more
+    // The image of 6 kHz at 16 kHz lies at 10 kHz once the rate is 48 kHz.
+    const auto up = run(Resampler(16000, 48000), stereoTone(6000, 16000, 3200));
+    EXPECT_LT(amplitudeAt(up, 10000, 48000), 0.5 * 0.01);
+}
+
+TEST(Resampler, OddRatiosAreLeftToSdl)
+{
+    EXPECT_FALSE(Resampler(44101, 48000).isValid());
+    EXPECT_FALSE(Resampler(0, 48000).isValid());
+    EXPECT_TRUE(Resampler(48000, 48000).isValid());
+}
+
+} // namespace
