@@ -1,6 +1,7 @@
 #include "App.h"
 
 #include "app/BuiltinArt.h"
+#include "app/CornerPlacement.h"
 #include "app/Form1.h"
 #include "app/mdlModel.h"
 #include "common/Fonts.h"
@@ -87,11 +88,7 @@ void App::start()
 
     panel.move(0, 0);
     step(Step::PlacePanel);
-    const QRect screen =
-        (m_ctl->screen() ? m_ctl->screen() : QGuiApplication::primaryScreen())->geometry();
-    const QSize outer = m_ctl->frameGeometry().size();
-    m_ctl->move(screen.x() + screen.width() - outer.width(),
-                screen.y() + screen.height() - outer.height());
+    CornerPlacement::placeBottomRight(*m_ctl);
     step(Step::PlaceControlPanel);
 
     panel.applyRoundRegion();

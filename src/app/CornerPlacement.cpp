@@ -1,0 +1,48 @@
+#include "CornerPlacement.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace faruna {
+
+CornerPlacement::CornerPlacement(QWidget &window) : QObject(&window), m_window(window) {}
+
+void CornerPlacement::placeBottomRight(QWidget &window)
+{
+    auto *placement = new CornerPlacement(window);
+    placement->place();
+    window.installEventFilter(placement);
+}
+
+void CornerPlacement::place()
+{
+    QScreen *screen = m_window.screen() ? m_window.screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen->geometry();
+    const QSize outer = m_window.frameGeometry().size();
+    m_placedAt =
+        QPoint(area.x() + area.width() - outer.width(), area.y() + area.height() - outer.height());
+    m_window.move(m_placedAt);
+}
+
+bool CornerPlacement::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_window && (event->type() == QEvent::Move || event->type() == QEvent::Show)) {
+        if (m_window.pos() != m_placedAt) {
+            // Moved by the user or by restored settings: the corner is no longer ours to keep.
+            deleteLater();
+            m_window.removeEventFilter(this);
+        } else {
+            const QRect frame = m_window.frameGeometry();
+            const QRect area =
+                (m_window.screen() ? m_window.screen() : QGuiApplication::primaryScreen())
+                    ->geometry();
+            if (frame.right() != area.right() || frame.bottom() != area.bottom())
+                place();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace faruna
