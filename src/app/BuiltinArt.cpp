@@ -32,7 +32,10 @@ QImage builtinPanelPicture()
 QIcon programIcon()
 {
     ensureAssets();
-    return QIcon(QStringLiteral(":/faruna/faruna.png"));
+    // Read once: the application and the panel window both carry it. Never freed, so that no
+    // pixmap outlives the application at exit.
+    static const QIcon *const icon = new QIcon(QStringLiteral(":/faruna/faruna.png"));
+    return *icon;
 }
 
 } // namespace faruna

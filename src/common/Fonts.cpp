@@ -1,8 +1,6 @@
 #include "Fonts.h"
 
 #include <QFont>
-#include <QFontDatabase>
-#include <QStringList>
 
 namespace faruna {
 
@@ -18,12 +16,12 @@ void installFontSubstitutes()
         {u"ＭＳ 明朝", "IPAMincho"},
         {u"ＭＳ Ｐゴシック", "IPAPGothic"},
     };
-    const QStringList families = QFontDatabase::families();
-    for (const auto &s : substitutes) {
-        const QString ipa = QString::fromLatin1(s.ipaFace);
-        if (families.contains(ipa, Qt::CaseInsensitive))
-            QFont::insertSubstitution(QString::fromUtf16(s.windowsFace), ipa);
-    }
+    // Registered without asking the font database first: listing its families would read every
+    // font of the machine at start-up. A substitute that is not installed is passed over when a
+    // face is resolved, and Qt's own fallback serves instead.
+    for (const auto &s : substitutes)
+        QFont::insertSubstitution(QString::fromUtf16(s.windowsFace),
+                                  QString::fromLatin1(s.ipaFace));
 }
 
 } // namespace faruna

@@ -67,13 +67,15 @@ void ChimeiScratchCell::updateFont()
     m_font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
     m_font.setHintingPreference(QFont::PreferFullHinting);
     m_font.setKerning(false);
-    m_ascent = QFontMetrics(m_font).ascent();
+    m_ascent = -1;
 }
 
 void ChimeiScratchCell::Print(const QString &text)
 {
     if (text.isEmpty())
         return;
+    if (m_ascent < 0)
+        m_ascent = QFontMetrics(m_font).ascent();
     QPainter painter(&m_image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);

@@ -55,7 +55,9 @@ private:
     double m_points = 14.25;
     bool m_bold = false;
     int m_printRow = 0;
-    int m_ascent = 0; // pixels from the top of the cell to the baseline
+    // Pixels from the top of the cell to the baseline; -1 until the first print needs it, so
+    // that the face is not looked up for a strip that has shown nothing yet.
+    int m_ascent = -1;
 };
 
 } // namespace faruna

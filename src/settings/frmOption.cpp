@@ -147,8 +147,12 @@ QComboBox *makeList(QWidget *parent, const QRect &geometry)
 
 void addNumbers(QComboBox *combo, int last)
 {
+    // In one insertion: item by item, each of the 150 column numbers is a change of the list.
+    QStringList numbers;
+    numbers.reserve(last);
     for (int n = 1; n <= last; ++n)
-        combo->addItem(QString::number(n));
+        numbers.append(QString::number(n));
+    combo->addItems(numbers);
     combo->setCurrentIndex(0);
 }
 

@@ -1,8 +1,8 @@
 #include "AudioMixer.h"
 
 #include "SampleBuffer.h"
+#include "SdlLibrary.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <dlfcn.h>
 
@@ -49,10 +49,15 @@ bool AudioMixer::open()
         return true;
     if (m_failed)
         return false;
+    const SdlLibrary *sdl = SdlLibrary::get();
+    if (!sdl) {
+        m_failed = true;
+        return false;
+    }
     // Qt owns the process's signals; SDL must not install its own.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     silenceAlsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         m_failed = true;
         return false;
     }
@@ -72,9 +77,9 @@ bool AudioMixer::open()
         m_framesRendered = 0;
     }
     const SDL_AudioDeviceID device =
-        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        sdl->SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_failed = true;
         return false;
     }
@@ -84,7 +89,7 @@ bool AudioMixer::open()
         m_bufferFrames = have.samples > 0 ? have.samples : BufferFrames;
         m_device = device;
     }
-    SDL_PauseAudioDevice(device, 0);
+    sdl->SDL_PauseAudioDevice(device, 0);
     return true;
 }
 
@@ -98,8 +103,10 @@ void AudioMixer::close()
             m_releaseClock = true;
         }
         m_clockChanged.notify_all();
-        SDL_CloseAudioDevice(m_device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // A device was opened: the library is loaded.
+        const SdlLibrary *sdl = SdlLibrary::get();
+        sdl->SDL_CloseAudioDevice(m_device);
+        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     std::vector<Voice> dropped;
     {

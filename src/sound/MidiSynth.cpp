@@ -1,12 +1,12 @@
 #include "MidiSynth.h"
 
+#include "FluidSynthLibrary.h"
 #include "SoundFont.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
 #include <cmath>
-#include <fluidsynth.h>
 
 namespace faruna {
 
@@ -25,11 +25,11 @@ constexpr int Sostenuto = 66;
 constexpr float SilenceFloor = 1e-4f;
 
 // Nothing of the synthesiser's reaches the terminal: bad files fail quietly, as everywhere.
-void silenceFluidLog()
+void silenceFluidLog(const FluidSynthLibrary &fluid)
 {
-    static const bool once = [] {
+    static const bool once = [&fluid] {
         for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
-            fluid_set_log_function(level, nullptr, nullptr);
+            fluid.fluid_set_log_function(level, nullptr, nullptr);
         return true;
     }();
     (void)once;
@@ -95,41 +95,45 @@ void MidiSynth::discard()
 
 bool MidiSynth::load(int rate)
 {
-    silenceFluidLog();
+    m_fluid = FluidSynthLibrary::get();
+    if (!m_fluid)
+        return false;
+    silenceFluidLog(*m_fluid);
     m_rate = rate;
     for (int i = 0; i < Slots; ++i) {
         m_slots[i].owner = this;
         m_slots[i].base = i * ChannelsPerSlot;
     }
-    m_settings = new_fluid_settings();
+    m_settings = m_fluid->new_fluid_settings();
     if (!m_settings)
         return false;
-    fluid_settings_setnum(m_settings, "synth.sample-rate", rate);
-    fluid_settings_setnum(m_settings, "synth.gain", Gain);
-    fluid_settings_setint(m_settings, "synth.midi-channels", Slots * ChannelsPerSlot);
+    m_fluid->fluid_settings_setnum(m_settings, "synth.sample-rate", rate);
+    m_fluid->fluid_settings_setnum(m_settings, "synth.gain", Gain);
+    m_fluid->fluid_settings_setint(m_settings, "synth.midi-channels", Slots * ChannelsPerSlot);
     // Samples are read when an instrument is first chosen: FluidR3 then takes ~35 MB, not ~160.
-    fluid_settings_setint(m_settings, "synth.dynamic-sample-loading", 1);
-    fluid_settings_setint(m_settings, "synth.lock-memory", 0);
-    fluid_settings_setint(m_settings, "synth.cpu-cores", 1);
+    m_fluid->fluid_settings_setint(m_settings, "synth.dynamic-sample-loading", 1);
+    m_fluid->fluid_settings_setint(m_settings, "synth.lock-memory", 0);
+    m_fluid->fluid_settings_setint(m_settings, "synth.cpu-cores", 1);
     // No effects: a reverb tail would outlast the notes and come back at the next file.
-    fluid_settings_setint(m_settings, "synth.reverb.active", 0);
-    fluid_settings_setint(m_settings, "synth.chorus.active", 0);
+    m_fluid->fluid_settings_setint(m_settings, "synth.reverb.active", 0);
+    m_fluid->fluid_settings_setint(m_settings, "synth.chorus.active", 0);
     // Players are timed by the samples we render, and one file's start must not reset the
     // channels of another.
-    fluid_settings_setstr(m_settings, "player.timing-source", "sample");
-    fluid_settings_setint(m_settings, "player.reset-synth", 0);
-    m_synth = new_fluid_synth(m_settings);
+    m_fluid->fluid_settings_setstr(m_settings, "player.timing-source", "sample");
+    m_fluid->fluid_settings_setint(m_settings, "player.reset-synth", 0);
+    m_synth = m_fluid->new_fluid_synth(m_settings);
     if (!m_synth)
         return false;
     for (int channel = 0; channel < Slots * ChannelsPerSlot; ++channel) {
-        fluid_synth_set_channel_type(
+        m_fluid->fluid_synth_set_channel_type(
             m_synth, channel,
             channel % ChannelsPerSlot == DrumChannel ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
     }
     for (const QString &path : findSoundFonts()) {
         QElapsedTimer timer;
         timer.start();
-        if (fluid_synth_sfload(m_synth, QFile::encodeName(path).constData(), 1) != FLUID_FAILED) {
+        if (m_fluid->fluid_synth_sfload(m_synth, QFile::encodeName(path).constData(), 1) !=
+            FLUID_FAILED) {
             m_loadMs = double(timer.nsecsElapsed()) / 1e6;
             m_soundFontPath = path;
             break;
@@ -138,7 +142,7 @@ bool MidiSynth::load(int rate)
     if (m_soundFontPath.isEmpty())
         return false;
     m_buffer.assign(std::size_t(RenderChunk) * AudioMixer::Channels, 0.0f);
-    m_voices.assign(std::size_t(fluid_synth_get_polyphony(m_synth)) + 1, nullptr);
+    m_voices.assign(std::size_t(m_fluid->fluid_synth_get_polyphony(m_synth)) + 1, nullptr);
     return true;
 }
 
@@ -148,12 +152,12 @@ MidiSynth::~MidiSynth()
         AudioMixer::instance().detach(this);
         for (Slot &slot : m_slots) {
             if (slot.player)
-                delete_fluid_player(slot.player);
+                m_fluid->delete_fluid_player(slot.player);
         }
-        delete_fluid_synth(m_synth);
+        m_fluid->delete_fluid_synth(m_synth);
     }
     if (m_settings)
-        delete_fluid_settings(m_settings);
+        m_fluid->delete_fluid_settings(m_settings);
 }
 
 int MidiSynth::openSequence(const QByteArray &bytes, const MidiFileInfo &info)
@@ -203,14 +207,14 @@ void MidiSynth::play(int slot)
     auto held = AudioMixer::instance().lock();
     // A player hooks a timer into the synthesiser that the audio thread runs: made, like it is
     // deleted, only while the mixer is held.
-    fluid_player_t *player = new_fluid_player(m_synth);
+    fluid_player_t *player = m_fluid->new_fluid_player(m_synth);
     if (!player)
         return;
-    fluid_player_set_playback_callback(player, &MidiSynth::handleEvent, &s);
-    if (fluid_player_add_mem(player, s.bytes.constData(), std::size_t(s.bytes.size())) !=
+    m_fluid->fluid_player_set_playback_callback(player, &MidiSynth::handleEvent, &s);
+    if (m_fluid->fluid_player_add_mem(player, s.bytes.constData(), std::size_t(s.bytes.size())) !=
             FLUID_OK ||
-        fluid_player_play(player) != FLUID_OK) {
-        delete_fluid_player(player);
+        m_fluid->fluid_player_play(player) != FLUID_OK) {
+        m_fluid->delete_fluid_player(player);
         return;
     }
     s.player = player;
@@ -230,11 +234,11 @@ void MidiSynth::halt(Slot &slot)
     // Deleting the player rather than stopping it: a stopped player releases the notes of every
     // channel of the synthesiser, the other slots' too.
     if (slot.player)
-        delete_fluid_player(slot.player);
+        m_fluid->delete_fluid_player(slot.player);
     slot.player = nullptr;
     slot.playing = false;
     for (int c = 0; c < ChannelsPerSlot; ++c)
-        fluid_synth_all_sounds_off(m_synth, slot.base + c);
+        m_fluid->fluid_synth_all_sounds_off(m_synth, slot.base + c);
 }
 
 bool MidiSynth::isPlaying(int slot) const
@@ -255,43 +259,47 @@ void MidiSynth::selectInitialPrograms(const Slot &slot)
 {
     for (int c = 0; c < ChannelsPerSlot; ++c) {
         const int channel = slot.base + c;
-        fluid_synth_cc(m_synth, channel, ResetAllControllers, 0);
-        fluid_synth_cc(m_synth, channel, Volume, 100);
-        fluid_synth_cc(m_synth, channel, Pan, 64);
-        fluid_synth_cc(m_synth, channel, Expression, 127);
-        fluid_synth_pitch_bend(m_synth, channel, PitchCentre);
+        m_fluid->fluid_synth_cc(m_synth, channel, ResetAllControllers, 0);
+        m_fluid->fluid_synth_cc(m_synth, channel, Volume, 100);
+        m_fluid->fluid_synth_cc(m_synth, channel, Pan, 64);
+        m_fluid->fluid_synth_cc(m_synth, channel, Expression, 127);
+        m_fluid->fluid_synth_pitch_bend(m_synth, channel, PitchCentre);
         const MidiFileInfo::Program first = slot.info.firstProgram[c];
         if (c != DrumChannel)
-            fluid_synth_bank_select(m_synth, channel, first.program < 0 ? 0 : first.bank);
-        fluid_synth_program_change(m_synth, channel, std::max(first.program, 0));
+            m_fluid->fluid_synth_bank_select(m_synth, channel, first.program < 0 ? 0 : first.bank);
+        m_fluid->fluid_synth_program_change(m_synth, channel, std::max(first.program, 0));
     }
 }
 
 int MidiSynth::handleEvent(void *data, fluid_midi_event_t *event)
 {
     const Slot &slot = *static_cast<const Slot *>(data);
+    const FluidSynthLibrary &fluid = *slot.owner->m_fluid;
     fluid_synth_t *synth = slot.owner->m_synth;
-    const int channel = slot.base + (fluid_midi_event_get_channel(event) & 0x0F);
-    switch (fluid_midi_event_get_type(event)) {
+    const int channel = slot.base + (fluid.fluid_midi_event_get_channel(event) & 0x0F);
+    switch (fluid.fluid_midi_event_get_type(event)) {
     case 0x80:
-        return fluid_synth_noteoff(synth, channel, fluid_midi_event_get_key(event));
+        return fluid.fluid_synth_noteoff(synth, channel, fluid.fluid_midi_event_get_key(event));
     case 0x90:
-        if (fluid_midi_event_get_velocity(event) == 0)
-            return fluid_synth_noteoff(synth, channel, fluid_midi_event_get_key(event));
-        return fluid_synth_noteon(synth, channel, fluid_midi_event_get_key(event),
-                                  fluid_midi_event_get_velocity(event));
+        if (fluid.fluid_midi_event_get_velocity(event) == 0)
+            return fluid.fluid_synth_noteoff(synth, channel, fluid.fluid_midi_event_get_key(event));
+        return fluid.fluid_synth_noteon(synth, channel, fluid.fluid_midi_event_get_key(event),
+                                        fluid.fluid_midi_event_get_velocity(event));
     case 0xA0:
-        return fluid_synth_key_pressure(synth, channel, fluid_midi_event_get_key(event),
-                                        fluid_midi_event_get_value(event));
+        return fluid.fluid_synth_key_pressure(synth, channel, fluid.fluid_midi_event_get_key(event),
+                                              fluid.fluid_midi_event_get_value(event));
     case 0xB0:
-        return fluid_synth_cc(synth, channel, fluid_midi_event_get_control(event),
-                              fluid_midi_event_get_value(event));
+        return fluid.fluid_synth_cc(synth, channel, fluid.fluid_midi_event_get_control(event),
+                                    fluid.fluid_midi_event_get_value(event));
     case 0xC0:
-        return fluid_synth_program_change(synth, channel, fluid_midi_event_get_program(event));
+        return fluid.fluid_synth_program_change(synth, channel,
+                                                fluid.fluid_midi_event_get_program(event));
     case 0xD0:
-        return fluid_synth_channel_pressure(synth, channel, fluid_midi_event_get_program(event));
+        return fluid.fluid_synth_channel_pressure(synth, channel,
+                                                  fluid.fluid_midi_event_get_program(event));
     case 0xE0:
-        return fluid_synth_pitch_bend(synth, channel, fluid_midi_event_get_pitch(event));
+        return fluid.fluid_synth_pitch_bend(synth, channel,
+                                            fluid.fluid_midi_event_get_pitch(event));
     default:
         // System exclusive messages (a GM reset, ...) would reach every slot; they are dropped.
         return FLUID_OK;
@@ -306,7 +314,7 @@ void MidiSynth::mix(float *out, int frames)
     for (int done = 0; done < frames;) {
         const int count = std::min(RenderChunk, frames - done);
         float *buffer = m_buffer.data();
-        fluid_synth_write_float(m_synth, count, buffer, 0, 2, buffer, 1, 2);
+        m_fluid->fluid_synth_write_float(m_synth, count, buffer, 0, 2, buffer, 1, 2);
         float *to = out + std::size_t(done) * AudioMixer::Channels;
         for (int i = 0; i < count * AudioMixer::Channels; ++i) {
             to[i] += buffer[i];
@@ -317,17 +325,17 @@ void MidiSynth::mix(float *out, int frames)
 
     std::array<bool, Slots> sounding{};
     std::array<bool, Slots> held{};
-    fluid_synth_get_voicelist(m_synth, m_voices.data(), int(m_voices.size()), -1);
+    m_fluid->fluid_synth_get_voicelist(m_synth, m_voices.data(), int(m_voices.size()), -1);
     for (fluid_voice_t *voice : m_voices) {
         if (!voice)
             break;
-        if (!fluid_voice_is_playing(voice))
+        if (!m_fluid->fluid_voice_is_playing(voice))
             continue;
-        const int slot = fluid_voice_get_channel(voice) / ChannelsPerSlot;
+        const int slot = m_fluid->fluid_voice_get_channel(voice) / ChannelsPerSlot;
         if (slot < 0 || slot >= Slots)
             continue;
         sounding[slot] = true;
-        if (fluid_voice_is_on(voice) || fluid_voice_is_sustained(voice))
+        if (m_fluid->fluid_voice_is_on(voice) || m_fluid->fluid_voice_is_sustained(voice))
             held[slot] = true;
     }
     // The player's own status turns to done only some time after the last event. A file has
@@ -338,9 +346,10 @@ void MidiSynth::mix(float *out, int frames)
         Slot &slot = m_slots[i];
         if (!slot.playing)
             continue;
-        const bool passed = !slot.player ||
-                            fluid_player_get_current_tick(slot.player) >= slot.info.totalTicks ||
-                            fluid_player_get_status(slot.player) == FLUID_PLAYER_DONE;
+        const bool passed =
+            !slot.player ||
+            m_fluid->fluid_player_get_current_tick(slot.player) >= slot.info.totalTicks ||
+            m_fluid->fluid_player_get_status(slot.player) == FLUID_PLAYER_DONE;
         if (!passed)
             continue;
         if (held[i])
@@ -354,9 +363,9 @@ void MidiSynth::releaseNotes(Slot &slot)
 {
     for (int c = 0; c < ChannelsPerSlot; ++c) {
         const int channel = slot.base + c;
-        fluid_synth_cc(m_synth, channel, SustainPedal, 0);
-        fluid_synth_cc(m_synth, channel, Sostenuto, 0);
-        fluid_synth_all_notes_off(m_synth, channel);
+        m_fluid->fluid_synth_cc(m_synth, channel, SustainPedal, 0);
+        m_fluid->fluid_synth_cc(m_synth, channel, Sostenuto, 0);
+        m_fluid->fluid_synth_all_notes_off(m_synth, channel);
     }
 }
 

@@ -25,6 +25,8 @@ struct _fluid_voice_t;
 
 namespace faruna {
 
+struct FluidSynthLibrary;
+
 class MidiSynth : public AudioSource
 {
 public:
@@ -82,6 +84,7 @@ private:
     void releaseNotes(Slot &slot);
     bool valid(int slot) const { return slot >= 0 && slot < Slots && m_slots[slot].used; }
 
+    const FluidSynthLibrary *m_fluid = nullptr; // set once load() has the library
     _fluid_hashtable_t *m_settings = nullptr;
     _fluid_synth_t *m_synth = nullptr;
     int m_rate = 0;

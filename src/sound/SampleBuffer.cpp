@@ -1,8 +1,8 @@
 #include "SampleBuffer.h"
 
 #include "Resampler.h"
+#include "SdlLibrary.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -15,10 +15,10 @@ namespace {
 constexpr std::size_t FrameBytes = sizeof(float) * SampleBuffer::Channels;
 
 // A Wave file whose data chunk ends early is refused instead of played in part.
-void refuseTruncatedWaves()
+void refuseTruncatedWaves(const SdlLibrary &sdl)
 {
-    static const bool once = [] {
-        SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
+    static const bool once = [&sdl] {
+        sdl.SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
         return true;
     }();
     (void)once;
@@ -39,9 +39,11 @@ constexpr std::size_t KeptScratchBytes = std::size_t(8) << 20;
 class SdlConversion
 {
 public:
-    SdlConversion(SDL_AudioFormat format, int channels, int sourceRate, int rate)
-        : m_valid(SDL_BuildAudioCVT(&m_cvt, format, Uint8(channels), sourceRate, AUDIO_F32SYS,
-                                    SampleBuffer::Channels, rate) >= 0)
+    SdlConversion(const SdlLibrary &sdl, SDL_AudioFormat format, int channels, int sourceRate,
+                  int rate)
+        : m_sdl(sdl),
+          m_valid(sdl.SDL_BuildAudioCVT(&m_cvt, format, Uint8(channels), sourceRate, AUDIO_F32SYS,
+                                        SampleBuffer::Channels, rate) >= 0)
     {
     }
 
@@ -61,7 +63,7 @@ public:
         if (m_cvt.needed) {
             m_cvt.buf = reinterpret_cast<Uint8 *>(buffer);
             m_cvt.len = int(bytes);
-            if (SDL_ConvertAudio(&m_cvt) < 0)
+            if (m_sdl.SDL_ConvertAudio(&m_cvt) < 0)
                 return std::nullopt;
             converted = std::size_t(m_cvt.len_cvt);
         }
@@ -69,13 +71,14 @@ public:
     }
 
 private:
+    const SdlLibrary &m_sdl;
     SDL_AudioCVT m_cvt{};
     bool m_valid;
 };
 
-std::shared_ptr<const SampleBuffer> convert(const Uint8 *data, std::size_t bytes,
-                                            SDL_AudioFormat format, int channels, int sourceRate,
-                                            int rate)
+std::shared_ptr<const SampleBuffer> convert(const SdlLibrary &sdl, const Uint8 *data,
+                                            std::size_t bytes, SDL_AudioFormat format, int channels,
+                                            int sourceRate, int rate)
 {
     if (rate <= 0 || sourceRate <= 0 || channels <= 0)
         return nullptr;
@@ -90,13 +93,13 @@ std::shared_ptr<const SampleBuffer> convert(const Uint8 *data, std::size_t bytes
     // our own resampler, several times faster than SDL's, odd ones through SDL's.
     const Resampler &resampler = Resampler::forRates(sourceRate, rate);
     const bool resample = sourceRate != rate && resampler.isValid();
-    SdlConversion sdl(format, channels, sourceRate, resample ? sourceRate : rate);
-    if (!sdl.isValid())
+    SdlConversion conversion(sdl, format, channels, sourceRate, resample ? sourceRate : rate);
+    if (!conversion.isValid())
         return nullptr;
-    const std::size_t capacity = sdl.capacity(bytes);
+    const std::size_t capacity = conversion.capacity(bytes);
     if (!resample) {
         auto samples = storage(capacity);
-        const auto frames = sdl.run(data, bytes, samples.get());
+        const auto frames = conversion.run(data, bytes, samples.get());
         if (!frames)
             return nullptr;
         return std::make_shared<const SampleBuffer>(std::move(samples), *frames, rate);
@@ -106,7 +109,7 @@ std::shared_ptr<const SampleBuffer> convert(const Uint8 *data, std::size_t bytes
     std::vector<float> once;
     std::vector<float> &scratch = capacity <= KeptScratchBytes ? kept : once;
     scratch.resize(std::max(scratch.size(), (capacity + sizeof(float) - 1) / sizeof(float)));
-    const auto frames = sdl.run(data, bytes, scratch.data());
+    const auto frames = conversion.run(data, bytes, scratch.data());
     if (!frames)
         return nullptr;
     const std::size_t resampled = resampler.outputFrames(*frames);
@@ -132,19 +135,20 @@ SampleBuffer::SampleBuffer(std::unique_ptr<float[]> interleaved, std::size_t fra
 
 std::shared_ptr<const SampleBuffer> SampleBuffer::fromWave(const QByteArray &bytes, int rate)
 {
-    if (bytes.isEmpty())
+    const SdlLibrary *sdl = SdlLibrary::get();
+    if (bytes.isEmpty() || !sdl)
         return nullptr;
-    refuseTruncatedWaves();
-    SDL_RWops *stream = SDL_RWFromConstMem(bytes.constData(), int(bytes.size()));
+    refuseTruncatedWaves(*sdl);
+    SDL_RWops *stream = sdl->SDL_RWFromConstMem(bytes.constData(), int(bytes.size()));
     if (!stream)
         return nullptr;
     SDL_AudioSpec spec;
     Uint8 *data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(stream, 1, &spec, &data, &length))
+    if (!sdl->SDL_LoadWAV_RW(stream, 1, &spec, &data, &length))
         return nullptr;
-    auto buffer = convert(data, length, spec.format, spec.channels, spec.freq, rate);
-    SDL_FreeWAV(data);
+    auto buffer = convert(*sdl, data, length, spec.format, spec.channels, spec.freq, rate);
+    sdl->SDL_FreeWAV(data);
     return buffer;
 }
 
@@ -152,9 +156,10 @@ std::shared_ptr<const SampleBuffer> SampleBuffer::fromPcm16(const std::int16_t *
                                                             std::size_t frames, int channels,
                                                             int sourceRate, int rate)
 {
-    if (!samples && frames)
+    const SdlLibrary *sdl = SdlLibrary::get();
+    if ((!samples && frames) || !sdl)
         return nullptr;
-    return convert(reinterpret_cast<const Uint8 *>(samples),
+    return convert(*sdl, reinterpret_cast<const Uint8 *>(samples),
                    frames * std::size_t(channels) * sizeof(std::int16_t), AUDIO_S16SYS, channels,
                    sourceRate, rate);
 }
