@@ -3,6 +3,7 @@
 #include "app/BuiltinArt.h"
 #include "app/Form1.h"
 #include "app/mdlModel.h"
+#include "common/FontWarmUp.h"
 #include "common/Fonts.h"
 #include "operation/frmCtl.h"
 #include "settings/frmOption.h"
@@ -64,6 +65,8 @@ void App::start()
     if (started())
         return;
     Form1 &panel = *m_panel;
+    // The options dialog is the first to measure text.
+    finishFontWarmUp();
 
     mdlModel::ClearFareDigits(panel);
     step(Step::ClearFareDigits);
