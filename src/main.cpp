@@ -1,15 +1,12 @@
 // ファルナ: one program file is one display model, named by the file's name.
 
 #include "app/App.h"
-#include "common/FontWarmUp.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
 int main(int argc, char **argv)
 {
-    // Read while the application object connects to the display and the panel is built.
-    faruna::startFontWarmUp();
     QApplication application(argc, argv);
     const QFileInfo program(QCoreApplication::applicationFilePath());
     faruna::App app(program.completeBaseName(), program.absolutePath());

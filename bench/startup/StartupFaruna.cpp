@@ -3,7 +3,6 @@
 #include "FirstPaintProbe.h"
 #include "app/App.h"
 #include "app/Form1.h"
-#include "common/FontWarmUp.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -11,7 +10,6 @@
 int main(int argc, char **argv)
 {
     faruna::bench::chooseDefaultPlatform();
-    faruna::startFontWarmUp(); // as src/main.cpp starts
     QApplication application(argc, argv);
     const QFileInfo program(QCoreApplication::applicationFilePath());
     faruna::App app(QStringLiteral("faruna"), program.absolutePath());

@@ -3,7 +3,6 @@
 #include "app/BuiltinArt.h"
 #include "app/Form1.h"
 #include "app/mdlModel.h"
-#include "common/FontWarmUp.h"
 #include "common/Fonts.h"
 #include "operation/frmCtl.h"
 #include "settings/frmOption.h"
@@ -65,8 +64,6 @@ void App::start()
     if (started())
         return;
     Form1 &panel = *m_panel;
-    // The options dialog is the first to measure text.
-    finishFontWarmUp();
 
     mdlModel::ClearFareDigits(panel);
     step(Step::ClearFareDigits);

@@ -1,7 +1,6 @@
 #include "common/Color.h"
 #include "common/Cp932.h"
 #include "common/FileSystem.h"
-#include "common/FontWarmUp.h"
 #include "common/Twips.h"
 #include "common/Wait.h"
 #include "reslib/ByteString.h"
@@ -126,15 +125,4 @@ TEST(Fonts, WindowsFacesResolveToIpaFonts)
     EXPECT_EQ(QFontInfo(mincho).family(), "IPAMincho");
     QFont pgothic(QString::fromUtf16(u"ＭＳ Ｐゴシック"));
     EXPECT_EQ(QFontInfo(pgothic).family(), "IPAPGothic");
-}
-
-TEST(Fonts, FacesResolveAlikeAfterTheConfigurationWasReadAhead)
-{
-    // Started twice and finished twice, as a second App or a test may do.
-    startFontWarmUp();
-    startFontWarmUp();
-    finishFontWarmUp();
-    finishFontWarmUp();
-    EXPECT_EQ(QFontInfo(QFont(QString::fromUtf16(u"ＭＳ Ｐゴシック"))).family(), "IPAPGothic");
-    EXPECT_EQ(QFontInfo(QFont(QString::fromUtf16(u"ＭＳ 明朝"))).family(), "IPAMincho");
 }
