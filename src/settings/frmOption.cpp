@@ -9,6 +9,7 @@
 #include "reslib/Zk3ChooseColor.h"
 #include "reslib/Zk3FileDlg.h"
 #include "reslib/Zk3FolderDlg.h"
+#include "settings/ColorButtonStyle.h"
 #include "settings/SymbolButton.h"
 #include "settings/WrapPushButton.h"
 #include "settings/WrapRadioButton.h"
@@ -665,15 +666,18 @@ OleColor frmOption::buttonColor(const QPushButton *button)
     return button->property(kColorProperty).value<OleColor>();
 }
 
+bool frmOption::hasButtonColor(const QPushButton *button)
+{
+    return button->property(kColorProperty).isValid();
+}
+
 void frmOption::setButtonColor(QPushButton *button, OleColor color)
 {
     button->setProperty(kColorProperty, QVariant::fromValue(color));
     // A graphical button shows its colour flat, inside a raised edge that sinks when pressed.
-    const QString name = toQColor(color).name();
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; border: 2px outset #c0c0c0; }"
-                       "QPushButton:pressed { border-style: inset; }")
-            .arg(name));
+    if (button->style() != ColorButtonStyle::instance())
+        button->setStyle(ColorButtonStyle::instance());
+    button->update();
 }
 
 QString frmOption::GetPathString(const QString &)

@@ -51,6 +51,8 @@ public:
     // A colour button's value is its background colour, 0x00BBGGRR.
     static OleColor buttonColor(const QPushButton *button);
     static void setButtonColor(QPushButton *button, OleColor color);
+    // Whether setButtonColor has made the button a colour button.
+    static bool hasButtonColor(const QPushButton *button);
 
     // Event handlers; an array shares one handler, with the index.
     void Option1_Click(int Index);
