@@ -14,8 +14,8 @@ int main(int argc, char **argv)
     const QFileInfo program = startedAs.contains(u'/')
                                   ? QFileInfo(startedAs)
                                   : QFileInfo(QCoreApplication::applicationFilePath());
-    const QString model = startedAs.isEmpty() ? program.completeBaseName()
-                                              : QFileInfo(startedAs).completeBaseName();
+    const QString model =
+        startedAs.isEmpty() ? program.completeBaseName() : QFileInfo(startedAs).completeBaseName();
     faruna::App app(model, program.absolutePath());
     app.start();
     return QApplication::exec();
