@@ -64,8 +64,8 @@ MsgResult toResult(int button)
 
 } // namespace
 
-MsgResult showMessage(QWidget *owner, const QString &text, const QString &title,
-                      MsgButtons buttons, MsgIcon icon)
+MsgResult showMessage(QWidget *owner, const QString &text, const QString &title, MsgButtons buttons,
+                      MsgIcon icon)
 {
     const MessageRequest request{owner, text, title, buttons, icon};
     if (responder())

@@ -14,8 +14,14 @@ inline std::int32_t roundHalfEven(double value)
     return static_cast<std::int32_t>(std::nearbyint(value)); // default FP mode rounds to even
 }
 
-constexpr double pixelsToTwips(double pixels) { return pixels * TwipsPerPixel; }
+constexpr double pixelsToTwips(double pixels)
+{
+    return pixels * TwipsPerPixel;
+}
 
-inline int twipsToPixels(double twips) { return roundHalfEven(twips / TwipsPerPixel); }
+inline int twipsToPixels(double twips)
+{
+    return roundHalfEven(twips / TwipsPerPixel);
+}
 
 } // namespace faruna
