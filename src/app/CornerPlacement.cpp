@@ -16,10 +16,15 @@ void CornerPlacement::placeBottomRight(QWidget &window)
     window.installEventFilter(placement);
 }
 
-void CornerPlacement::place()
+QRect CornerPlacement::screenArea() const
 {
     QScreen *screen = m_window.screen() ? m_window.screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen->geometry();
+    return screen->geometry();
+}
+
+void CornerPlacement::place()
+{
+    const QRect area = screenArea();
     const QSize outer = m_window.frameGeometry().size();
     m_placedAt =
         QPoint(area.x() + area.width() - outer.width(), area.y() + area.height() - outer.height());
@@ -35,9 +40,7 @@ bool CornerPlacement::eventFilter(QObject *watched, QEvent *event)
             m_window.removeEventFilter(this);
         } else {
             const QRect frame = m_window.frameGeometry();
-            const QRect area =
-                (m_window.screen() ? m_window.screen() : QGuiApplication::primaryScreen())
-                    ->geometry();
+            const QRect area = screenArea();
             if (frame.right() != area.right() || frame.bottom() != area.bottom())
                 place();
         }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 
 class QWidget;
 
@@ -22,6 +23,7 @@ protected:
 
 private:
     explicit CornerPlacement(QWidget &window);
+    QRect screenArea() const;
     void place();
 
     QWidget &m_window;
