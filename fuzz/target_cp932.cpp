@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::int32_t start = qFromLittleEndian<std::int32_t>(data);
         const std::int32_t count = qFromLittleEndian<std::int32_t>(data + 4);
         const QString slice = MidB_ASCII(decoded, start, count);
-        fuzz::check(LenB_ASCII(slice) <= std::max(0, count) + 1,
+        fuzz::check(LenB_ASCII(slice) <= std::max<qint64>(0, count) + 1,
                     "a slice holds no more than asked");
     }
     return 0;
