@@ -199,7 +199,7 @@ TapeFileResult readTapeFile(const QString &path)
 
 QString tapeFilePath(const QString &folder, const QString &route)
 {
-    // Folder texts come from Windows habits: a "\\" separates folders as "/" does.
+    // Folder texts come from Windows habits: a backslash separates folders as "/" does.
     QString unixFolder = folder;
     unixFolder.replace(u'\\', u'/');
     return findDataFile(unixFolder, route + QStringLiteral("tp.csv"));
