@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,7 +20,7 @@ void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &me
 
 } // namespace
 
-void initialize(int *argc, char ***argv)
+void initialize(int *argc, char ***argv, Application kind)
 {
     static QCoreApplication *application = nullptr;
     if (application)
@@ -28,7 +29,12 @@ void initialize(int *argc, char ***argv)
     // The readers play nothing, but a wave or MIDI reader may open SDL.
     qputenv("SDL_AUDIODRIVER", "dummy");
     // Qt keeps the references to argc and argv for the application's life.
-    application = new QCoreApplication(*argc, *argv);
+    if (kind == Application::Gui) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = new QGuiApplication(*argc, *argv);
+    } else {
+        application = new QCoreApplication(*argc, *argv);
+    }
 }
 
 void fail(const char *what, const QString &detail)

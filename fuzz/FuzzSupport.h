@@ -10,8 +10,14 @@
 
 namespace faruna::fuzz {
 
+enum class Application
+{
+    Core, // text and file readers
+    Gui,  // readers whose results are painted (fonts, images)
+};
+
 // Creates the application once; every target calls it from LLVMFuzzerInitialize.
-void initialize(int *argc, char ***argv);
+void initialize(int *argc, char ***argv, Application kind = Application::Core);
 
 // A property that does not hold: prints what and aborts, so the input is kept as a reproducer.
 [[noreturn]] void fail(const char *what, const QString &detail = QString());
