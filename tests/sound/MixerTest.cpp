@@ -150,6 +150,30 @@ TEST(SampleBufferConversion, RatesAndFormatsBecomeStereoFloat)
     EXPECT_FALSE(SampleBuffer::fromPcm16(huge.data(), huge.size(), 1, 8000, 48000));
 }
 
+TEST(SampleBufferConversion, RatesOutsideOneHertzTo384KilohertzAreBadFiles)
+{
+    // 44 bytes claiming 2 147 483 592 Hz and no samples.
+    const QByteArray claims2GHz = QByteArray::fromHex(
+        "524946462400000057415645666d74201000000001000100c8ffff7f90ffffff020010006461746100000000");
+    EXPECT_FALSE(SampleBuffer::fromWave(claims2GHz, 48000));
+    struct Case
+    {
+        int rate;
+        bool accepted;
+    };
+    for (const Case c : {Case{1, true}, Case{8000, true}, Case{384000, true}, Case{384001, false},
+                         Case{1000000, false}}) {
+        SCOPED_TRACE(c.rate);
+        const auto buffer = SampleBuffer::fromWave(waveBytes(level(0.25, 4), c.rate), 48000);
+        EXPECT_EQ(bool(buffer), c.accepted);
+        if (buffer)
+            EXPECT_EQ(buffer->frames(), std::size_t(std::ceil(4.0 * 48000 / c.rate)));
+    }
+    const std::vector<std::int16_t> pcm = level(0.25, 4);
+    EXPECT_FALSE(SampleBuffer::fromPcm16(pcm.data(), pcm.size(), 1, 0, 48000));
+    EXPECT_FALSE(SampleBuffer::fromPcm16(pcm.data(), pcm.size(), 1, 400000, 48000));
+}
+
 TEST(SoundFontPlaces, DebianPlacesInOrderAndOnlyRealSoundFonts)
 {
     EXPECT_EQ(defaultSoundFontPlaces(),
