@@ -1,5 +1,7 @@
 #include "mdlIniIoEx.h"
 
+#include <QFileInfo>
+
 namespace faruna::mdlIniIoEx {
 
 namespace {
@@ -20,6 +22,12 @@ void setSettingsFile(const QString &path)
 QString settingsFile()
 {
     return settingsPath();
+}
+
+QString settingsFolder()
+{
+    const QString path = settingsPath();
+    return path.isEmpty() ? QString() : QFileInfo(path).absolutePath() + u'/';
 }
 
 void LoadSettings(Form1 &, frmOption &, frmCtl &) {}

@@ -15,6 +15,9 @@ namespace faruna::mdlIniIoEx {
 // The file this model reads and writes; App sets it at start.
 void setSettingsFile(const QString &path);
 QString settingsFile();
+// The folder that holds the settings file, with a trailing "/": small per-model files of other
+// parts live beside it, under names of their own.
+QString settingsFolder();
 
 // Reads the file and restores the options dialog, the control panel and the panel window.
 // The file format is not in place yet: nothing is read, every default stays.
