@@ -244,8 +244,8 @@ std::optional<Failure> frmOption::SetOptionInfo(const SettingsRecord &record)
         setOptionValue(Option4[i], seiriken.Option4[i]);
     Label10->setText(seiriken.Label10);
 
-    // 9. The plug-in named in txtSeiriPlgDir is loaded with SetPlgin once the ticket plug-in
-    //    bridge is in the program; until then nothing loads it here.
+    // 9. The ticket plug-in named there; a plug-in that does not load leaves the page empty.
+    SetPlgin(txtSeiriPlgDir->text());
     return std::nullopt;
 }
 

@@ -56,6 +56,10 @@ public:
     // would. A value its control cannot hold fails there; what was set before it stays.
     std::optional<Failure> SetOptionInfo(const SettingsRecord &record);
 
+    // Loads a ticket plug-in into the ticket page: 0 for an empty path or an invalid plug-in,
+    // 2 once loaded.
+    std::int32_t SetPlgin(const QString &strFileName);
+
     // Fills Combo2 with the twelve ticket-number styles and selects the first.
     void AddComboItem();
     // The folder dialog; "" when cancelled. strDefPath is accepted and not used: the dialog

@@ -41,6 +41,11 @@ bool quit(App &app)
     return app.controlPanel().QueryUnload();
 }
 
+QString classicPlugin()
+{
+    return QStringLiteral(FARUNA_SOURCE_DIR "/samples/classic.4SP");
+}
+
 int twips(int pixels)
 {
     return pixels * 15;
@@ -139,7 +144,7 @@ struct Changes
         o.Option2[3]->setChecked(true);
         o.Option7[1]->setChecked(true);
         o.chkUseSeiriPrev->setCheckState(Qt::Checked);
-        o.txtSeiriPlgDir->setText(QStringLiteral("/plug/classic.4SP"));
+        o.txtSeiriPlgDir->setText(classicPlugin());
         o.Option4[2]->setChecked(true);
         o.Label10->setText(QStringLiteral("2030/01/02"));
         o.CustColors[0] = 0x00ABCDEF;
@@ -187,7 +192,7 @@ struct Changes
         l.set("Option2(0)", 0).set("Option2(1)", -1).set("Option6(0)", -1).set("Option6(1)", 0);
         l.set("frmOption.Combo1", 42);
         l.set("Option2(2)", 0).set("Option2(3)", -1).set("Option7(0)", 0).set("Option7(1)", -1);
-        l.set("chkUseSeiriPrev", 1).set("txtSeiriPlgDir", QStringLiteral("/plug/classic.4SP"));
+        l.set("chkUseSeiriPrev", 1).set("txtSeiriPlgDir", classicPlugin());
         l.set("Option4(0)", 0).set("Option4(1)", 0).set("Option4(2)", -1);
         l.set("entryPanel", 1).set("HScroll1(0)", 7).set("HScroll1(1)", 2500);
         l.set("frmCtl.Check2", 1).set("frmCtl.Check4", 1);
@@ -241,6 +246,9 @@ TEST_F(SettingsRestore, ARestartFindsEverythingAsItWasLeft)
     EXPECT_TRUE(o.Combo4[4]->isEnabled());
     EXPECT_FALSE(o.Combo4[2]->isEnabled());
     EXPECT_FALSE(o.Frame10->isHidden());
+    // The stored plug-in was loaded: its properties are listed.
+    ASSERT_GT(o.List1->count(), 0);
+    EXPECT_TRUE(o.List1->item(0)->text().startsWith(QStringLiteral("日付の印字 ")));
     EXPECT_EQ(frmOption::buttonColor(o.Command8[2]), o.M_Degit1->DegitForeColor());
 
     // The control panel and the panel window.
