@@ -102,6 +102,12 @@ const std::vector<Shot> &shots()
          [](App &app) -> QWidget & { return ticketPreview(app, "classic.4SP", 0); }},
         {"ticket-barcode.png",
          [](App &app) -> QWidget & { return ticketPreview(app, "barcode.4SP", 1); }},
+        // The ticket page with the bar-code plug-in just loaded.
+        {"ticket-options.png",
+         [](App &app) -> QWidget & {
+             ticketPreview(app, "barcode.4SP", 1);
+             return optionPage(app, 5);
+         }},
     };
     return table;
 }
