@@ -27,7 +27,17 @@ bool GtfsTable::fill()
     if (m_buffer.empty())
         m_buffer.resize(ChunkBytes);
     const bool first = m_bytesRead == 0;
-    const qint64 got = m_stream.read(m_buffer.data(), qint64(m_buffer.size()));
+    qint64 got = m_stream.read(m_buffer.data(), qint64(m_buffer.size()));
+    // A stream may hand out the first bytes one by one: the byte-order mark is looked for in
+    // the first three, whatever pieces they come in.
+    while (first && got > 0 && got < 3) {
+        const qint64 more = m_stream.read(m_buffer.data() + got, qint64(m_buffer.size()) - got);
+        if (more <= 0) {
+            got = more < 0 ? more : got;
+            break;
+        }
+        got += more;
+    }
     if (got < 0) {
         const QString why = m_stream.errorString();
         m_error = ConvertError{m_nextLine, 0, QStringLiteral("読み込めません (%1)。").arg(why),
@@ -49,6 +59,8 @@ bool GtfsTable::fill()
     m_end = got;
     if (first && got >= 3 && std::memcmp(m_buffer.data(), "\xEF\xBB\xBF", 3) == 0)
         m_pos = 3;
+    if (m_pos == m_end)
+        return fill(); // the mark was all there was so far
     return true;
 }
 
