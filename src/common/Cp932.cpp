@@ -1,5 +1,6 @@
 #include "Cp932.h"
 
+#include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -26,6 +27,14 @@ bool isCp932Encodable(const QString &text)
     QStringEncoder encoder(CodePage);
     QByteArray bytes = encoder(text);
     return !encoder.hasError();
+}
+
+char32_t cp932LookAlike(char32_t code)
+{
+    static const QHash<char32_t, char32_t> lookAlikes{
+        {0x301C, 0xFF5E}, {0x2212, 0xFF0D}, {0x2016, 0x2225}, {0x00A2, 0xFFE0},
+        {0x00A3, 0xFFE1}, {0x00AC, 0xFFE2}, {0x2014, 0x2015}};
+    return lookAlikes.value(code, 0);
 }
 
 } // namespace faruna

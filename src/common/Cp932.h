@@ -14,4 +14,9 @@ QString fromCp932(const QByteArray &bytes);
 // True when every character of text has a code in the code page.
 bool isCp932Encodable(const QString &text);
 
+// The character of the code page that stands in for one other systems type where Windows text
+// has a look-alike of its own (wave dash U+301C for the full-width tilde U+FF5E, minus sign
+// U+2212 for the full-width hyphen-minus, ...); 0 when the character has none.
+char32_t cp932LookAlike(char32_t code);
+
 } // namespace faruna

@@ -172,16 +172,12 @@ std::optional<ConvertError> checkName(const QString &name, int line, int column)
                                               : name.at(i).unicode();
             const QString hex =
                 QStringLiteral("U+%1").arg(qulonglong(code), 4, 16, QLatin1Char('0')).toUpper();
-            // Characters that other systems type where Windows has a look-alike of its own.
-            static const QHash<char32_t, char32_t> lookAlikes{
-                {0x301C, 0xFF5E}, {0x2212, 0xFF0D}, {0x2016, 0x2225}, {0x00A2, 0xFFE0},
-                {0x00A3, 0xFFE1}, {0x00AC, 0xFFE2}, {0x2014, 0x2015}};
             QString hintJa;
             QString hintEn;
-            if (const auto alike = lookAlikes.constFind(code); alike != lookAlikes.cend()) {
-                const QString use = QString::fromUcs4(&alike.value(), 1);
+            if (const char32_t alike = cp932LookAlike(code); alike != 0) {
+                const QString use = QString::fromUcs4(&alike, 1);
                 const QString useHex = QStringLiteral("U+%1")
-                                           .arg(qulonglong(alike.value()), 4, 16, QLatin1Char('0'))
+                                           .arg(qulonglong(alike), 4, 16, QLatin1Char('0'))
                                            .toUpper();
                 hintJa = QStringLiteral("代わりに「%1」(%2) を使ってください。").arg(use, useHex);
                 hintEn = QStringLiteral(" Use \"%1\" (%2) instead.").arg(use, useHex);

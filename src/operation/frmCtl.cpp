@@ -8,18 +8,23 @@
 #include "common/Wait.h"
 #include "controls/ChimeiCtl_DX.h"
 #include "controls/M_Degit.h"
+#include "operation/BacklightGroup.h"
+#include "operation/ConsoleWidgets.h"
 #include "operation/DigitList.h"
+#include "operation/KeypadGroup.h"
+#include "operation/ListEntryGroup.h"
+#include "operation/ScrollGroup.h"
+#include "operation/SteppingKeys.h"
+#include "operation/TapeGroup.h"
+#include "operation/TicketPreviewGroup.h"
 #include "panel/Backlight.h"
 #include "reslib/Dlg110.h"
-#include "settings/WrapPushButton.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIoEx.h"
 #include "sound/mdlSndAPI.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDate>
 #include <QShowEvent>
 #include <limits>
@@ -32,78 +37,11 @@
 
 namespace faruna {
 
+using namespace consoleui;
+
 namespace {
 
 const QString ProgramTitle = QStringLiteral("ファルナ");
-const QString GothicFace = QStringLiteral("ＭＳ ゴシック");
-const QString PGothicFace = QStringLiteral("ＭＳ Ｐゴシック");
-
-// Colours of the console, 0x00BBGGRR.
-constexpr OleColor Black = 0x00000000;
-constexpr OleColor White = 0x00FFFFFF;
-constexpr OleColor Yellow = 0x0000FFFF;
-constexpr OleColor KeyGrey = 0x00E0E0E0;
-constexpr OleColor Readout = 0x000080FF;     // keypad readouts, orange
-constexpr OleColor ScrollValue = 0x0080C0FF; // scroll-bar values
-constexpr OleColor NightBack = 0x00800000;
-constexpr OleColor NightText = 0x00C0FFFF;
-constexpr OleColor TapeBack = 0x00969696;
-constexpr OleColor TapeKey = 0x0000C000;
-
-// Keypad keys: the index at each place, row by row; key 0 is one pixel taller.
-constexpr int KeyColumns[3] = {22, 54, 86};
-constexpr int KeyRows[4] = {38, 65, 93, 121};
-constexpr int KeyAt[4][3] = {{7, 8, 9}, {4, 5, 6}, {1, 2, 3}, {0, 10, 11}};
-constexpr int RouteKey = 10;
-constexpr int SectionKey = 11;
-constexpr qsizetype RouteDigits = 5;
-constexpr qsizetype SectionDigits = 3;
-
-// The preview closes back to the design width; open, the window is 9000 twips wide outside.
-constexpr int FrameBorder = 3; // pixels each side of the fixed dialog border
-
-QFont face(const QString &family, double points, bool bold = false)
-{
-    QFont font(family);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-void setColors(QWidget *widget, OleColor fore, OleColor back, bool fill)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, toQColor(fore));
-    palette.setColor(QPalette::Window, toQColor(back));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(fill);
-}
-
-QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry, OleColor fore,
-                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop)
-{
-    auto *label = new QLabel(text, parent);
-    label->setGeometry(geometry);
-    label->setAlignment(align);
-    setColors(label, fore, Black, false);
-    return label;
-}
-
-QPushButton *makeButton(QWidget *parent, const QString &text, const QRect &geometry)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setGeometry(geometry);
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
-}
-
-// A check box in push-button style: it stays down while ticked.
-QPushButton *makePushCheck(QWidget *parent, const QString &text, const QRect &geometry)
-{
-    QPushButton *box = makeButton(parent, text, geometry);
-    box->setCheckable(true);
-    return box;
-}
 
 void setDigitsValue(Form1 &panel, const QVariant &value)
 {
@@ -150,188 +88,69 @@ void frmCtl::createControls()
         frame->setGeometry(2, -4, 133, 175);
         setColors(frame, White, Black, true);
     }
-    createListPanel();
-    createKeypadPanel();
+    m_listEntry = new ListEntryGroup(this);
+    m_listEntry->createControls(Frame1[0]);
+    m_keypad = new KeypadGroup(this);
+    m_keypad->createControls(Frame1[1]);
 
-    Check1 = makePushCheck(this, QStringLiteral("表示消去"), {142, 5, 85, 25});
-    Check1->setEnabled(false);
-    Command2[0] = new WrapPushButton(QStringLiteral("データ戻し"), this);
-    Command2[0]->setGeometry(138, 33, 43, 50);
-    Command2[1] = new WrapPushButton(QStringLiteral("データ送り"), this);
-    Command2[1]->setGeometry(182, 33, 46, 50);
-    for (QPushButton *button : Command2) {
-        frmOption::setButtonColor(button, Yellow);
-        button->setEnabled(false);
-        button->setFocusPolicy(Qt::TabFocus);
-    }
-
-    createTapeGroup();
-
-    Frame2 = new QGroupBox(QStringLiteral("バックライト"), this);
-    Frame2->setGeometry(231, 4, 113, 48);
-    setColors(Frame2, White, Black, true);
-    Option4Group = new QButtonGroup(this);
-    const QString backlight[3] = {QStringLiteral("OFF"), QStringLiteral("ON1"),
-                                  QStringLiteral("ON2")};
-    for (int i = 0; i < 3; ++i) {
-        Option4[i] = makePushCheck(Frame2, backlight[i], {5 + 35 * i, 17, 34, 26});
-        Option4Group->addButton(Option4[i], i);
-    }
-    Option4Group->setExclusive(true);
-    Option4[0]->setChecked(true);
-
-    createScrollFrame();
+    // The rest in the design's order, which is also the order they stack in.
+    m_stepping = new SteppingKeys(this);
+    m_stepping->createControls(this);
+    m_tape = new TapeGroup(this);
+    m_tape->createControls(this);
+    m_backlight = new BacklightGroup(this);
+    m_backlight->createControls(this);
+    m_scroll = new ScrollGroup(this);
+    m_scroll->createControls(this);
 
     Command4 = makeButton(this, QStringLiteral("設定..."), {230, 150, 56, 20});
     Command8 = makeButton(this, QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), {286, 150, 58, 20});
 
-    createPreview();
+    m_preview = new TicketPreviewGroup(*this);
+    m_preview->createControls();
+    adoptGroupControls();
 }
 
-void frmCtl::createListPanel()
+void frmCtl::adoptGroupControls()
 {
-    QWidget *panel = Frame1[0];
-    Label5 = makeLabel(panel, QStringLiteral("系統設定"), {15, 17, 102, 25}, White,
-                       Qt::AlignHCenter | Qt::AlignTop);
-    Label5->setFont(face(PGothicFace, 14.25));
-    Label6 = makeLabel(panel, QStringLiteral("系　統"), {16, 47, 47, 16}, White,
-                       Qt::AlignHCenter | Qt::AlignTop);
-    Label7 = makeLabel(panel, QStringLiteral("区間"), {95, 47, 24, 16}, White);
+    Label5 = m_listEntry->Label5;
+    Label6 = m_listEntry->Label6;
+    Label7 = m_listEntry->Label7;
+    List2 = m_listEntry->List2;
+    Picture1 = m_listEntry->Picture1;
+    List3 = m_listEntry->List3;
+    Command1[0] = m_listEntry->Command1;
 
-    // Each list lies over the scroll part of the one before it, so one digit of each shows.
-    for (int i = 0; i < 5; ++i) {
-        auto *list = new DigitList(panel);
-        list->setGeometry(6 + 13 * i, 61, 31, 21);
-        list->setObjectName(QStringLiteral("List2_%1").arg(i));
-        List2[i] = list;
-    }
-    Picture1 = new PictureBox(panel);
-    Picture1->setGeometry(71, 55, 11, 31);
-    Picture1->setBackColor(Qt::black);
-    for (int i = 0; i < 3; ++i) {
-        auto *list = new DigitList(panel);
-        list->setGeometry(82 + 16 * i, 61, 15, 21);
-        list->setObjectName(QStringLiteral("List3_%1").arg(i));
-        List3[i] = list;
-    }
-    for (DigitList *list : List2)
-        list->setFont(face(GothicFace, 12.75));
-    for (DigitList *list : List3)
-        list->setFont(face(GothicFace, 12.75));
-    Command1[0] = makeButton(panel, QStringLiteral("リセット"), {7, 97, 123, 21});
-}
+    Label9 = m_keypad->Label9;
+    Label2 = m_keypad->Label2;
+    CommandButton1 = m_keypad->CommandButton1;
+    Command1[1] = m_keypad->Command1;
 
-void frmCtl::createKeypadPanel()
-{
-    QWidget *panel = Frame1[1];
-    Label9 = makeLabel(panel, QString(), {17, 11, 103, 22}, White);
-    Label9->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Label2[0] =
-        makeLabel(panel, QString(), {15, 12, 54, 21}, Readout, Qt::AlignRight | Qt::AlignVCenter);
-    Label2[1] = makeLabel(panel, QStringLiteral("-"), {75, 12, 10, 10}, Readout);
-    setColors(Label2[1], Readout, Black, true);
-    Label2[2] =
-        makeLabel(panel, QString(), {86, 12, 31, 18}, Readout, Qt::AlignRight | Qt::AlignVCenter);
-    for (int i : {0, 2})
-        Label2[i]->setFont(face(GothicFace, 14.25));
-    Label2[0]->setAccessibleName(QStringLiteral("系統"));
-    Label2[2]->setAccessibleName(QStringLiteral("区間"));
+    Check1 = m_stepping->Check1;
+    Command2 = m_stepping->Command2;
 
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            const int index = KeyAt[row][column];
-            const QString caption = index == RouteKey     ? QStringLiteral("系統")
-                                    : index == SectionKey ? QStringLiteral("区間")
-                                                          : QString::number(index);
-            QPushButton *key = makeButton(
-                panel, caption, {KeyColumns[column], KeyRows[row], 30, index == 0 ? 27 : 26});
-            const bool digit = index <= 9;
-            frmOption::setButtonColor(key, digit ? KeyGrey : Yellow);
-            key->setFont(digit ? face(PGothicFace, 15.75, true) : face(PGothicFace, 8.25));
-            key->setObjectName(QStringLiteral("CommandButton1_%1").arg(index));
-            CommandButton1[index] = key;
-        }
-    }
-    Command1[1] = makeButton(panel, QStringLiteral("リセット"), {22, 150, 92, 21});
-}
+    grpM_Tape = m_tape->grpM_Tape;
+    cmdTapeBack = m_tape->cmdTapeBack;
+    cmdTapeNext = m_tape->cmdTapeNext;
+    cmdTapeStop = m_tape->cmdTapeStop;
+    cmdTapeSet = m_tape->cmdTapeSet;
 
-void frmCtl::createScrollFrame()
-{
-    Frame6 = new QFrame(this);
-    Frame6->setGeometry(230, 52, 115, 94);
-    setColors(Frame6, White, Black, true);
+    Frame2 = m_backlight->Frame2;
+    Option4 = m_backlight->Option4;
+    Option4Group = m_backlight->Option4Group;
 
-    Label3[0] = makeLabel(Frame6, QStringLiteral("ｽｸﾛｰﾙ速度"), {4, 10, 65, 14}, White,
-                          Qt::AlignHCenter | Qt::AlignTop);
-    Label3[1] = makeLabel(Frame6, QStringLiteral("ｽｸﾛｰﾙ間隔"), {4, 43, 64, 14}, White,
-                          Qt::AlignHCenter | Qt::AlignTop);
-    Label1[0] = makeLabel(Frame6, QStringLiteral("1"), {70, 9, 38, 16}, ScrollValue,
-                          Qt::AlignRight | Qt::AlignVCenter);
-    Label1[1] = makeLabel(Frame6, QStringLiteral("0"), {70, 41, 38, 16}, ScrollValue,
-                          Qt::AlignRight | Qt::AlignVCenter);
-    for (QLabel *label : Label1) {
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        setColors(label, ScrollValue, Black, true);
-    }
-    Label1[0]->setAccessibleName(QStringLiteral("ｽｸﾛｰﾙ速度"));
-    Label1[1]->setAccessibleName(QStringLiteral("ｽｸﾛｰﾙ間隔"));
+    Frame6 = m_scroll->Frame6;
+    Label3 = m_scroll->Label3;
+    Label1 = m_scroll->Label1;
+    HScroll1 = m_scroll->HScroll1;
+    Check2 = m_scroll->Check2;
 
-    // The left end is the largest value: speed 2000 .. 1, pause 3000 .. 0 ms.
-    const struct
-    {
-        QRect geometry;
-        int leftEnd;
-        int rightEnd;
-    } bars[2] = {{{8, 27, 96, 12}, 2000, 1}, {{9, 60, 94, 12}, 3000, 0}};
-    for (int i = 0; i < 2; ++i) {
-        auto *bar = new RangeScrollBar(bars[i].leftEnd, bars[i].rightEnd, Frame6);
-        bar->setGeometry(bars[i].geometry);
-        bar->setSingleStep(1);
-        bar->setPageStep(100);
-        bar->setValue(bars[i].rightEnd);
-        bar->setFocusPolicy(Qt::TabFocus);
-        HScroll1[i] = bar;
-    }
-
-    Check2 = new QCheckBox(QStringLiteral("深夜料金"), Frame6);
-    Check2->setGeometry(7, 75, 101, 18);
-    setColors(Check2, NightText, NightBack, true);
-    Check2->setBackgroundRole(QPalette::Window);
-}
-
-void frmCtl::createTapeGroup()
-{
-    grpM_Tape = new QGroupBox(QStringLiteral("音合使用不可"), this);
-    grpM_Tape->setGeometry(139, 84, 86, 85);
-    setColors(grpM_Tape, Yellow, TapeBack, true);
-    cmdTapeBack = new WrapPushButton(QStringLiteral("戻し"), grpM_Tape);
-    cmdTapeBack->setGeometry(5, 15, 39, 46);
-    cmdTapeNext = new WrapPushButton(QStringLiteral("送り"), grpM_Tape);
-    cmdTapeNext->setGeometry(44, 15, 38, 46);
-    for (QPushButton *key : {cmdTapeBack, cmdTapeNext})
-        frmOption::setButtonColor(key, TapeKey);
-    cmdTapeStop = makeButton(grpM_Tape, QStringLiteral("■"), {5, 62, 39, 20});
-    cmdTapeSet = makeButton(grpM_Tape, QStringLiteral("調整"), {44, 62, 38, 20});
-    for (QPushButton *key : {cmdTapeBack, cmdTapeNext, cmdTapeStop, cmdTapeSet}) {
-        key->setFocusPolicy(Qt::TabFocus);
-        key->setEnabled(false);
-    }
-    grpM_Tape->setEnabled(false);
-}
-
-void frmCtl::createPreview()
-{
-    Check4 = makePushCheck(this, QStringLiteral(">>"), {329, 3, 22, 20});
-    Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
-    Label4 = makeLabel(this, QStringLiteral("整理券プレビュー"), {358, 9, 90, 15}, White);
-    picSeirikenPrev = new PictureBox(this);
-    picSeirikenPrev->setGeometry(361, 26, 220, 93);
-    picSeirikenPrev->setBackColor(Qt::white);
-    Combo1 = new QComboBox(this);
-    Combo1->setGeometry(362, 144, 200, 20);
-    MnuHide = new QMenu(this);
-    MnuHide->setTitle(QStringLiteral("MnuHide"));
-    MnuHideCopy = MnuHide->addAction(QStringLiteral("コピー(&C)"));
+    Check4 = m_preview->Check4;
+    Label4 = m_preview->Label4;
+    picSeirikenPrev = m_preview->picSeirikenPrev;
+    Combo1 = m_preview->Combo1;
+    MnuHide = m_preview->MnuHide;
+    MnuHideCopy = m_preview->MnuHideCopy;
 }
 
 void frmCtl::connectControls()
@@ -360,10 +179,8 @@ void frmCtl::connectControls()
     connect(Check4, &QPushButton::toggled, this, [this] { Check4_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
-    connect(picSeirikenPrev, &PictureBox::rightClicked, this,
-            [this](const QPoint &at) { MnuHide->popup(at); });
-    connect(MnuHideCopy, &QAction::triggered, this,
-            [this] { QApplication::clipboard()->setImage(picSeirikenPrev->image()); });
+    m_tape->connectControls();
+    m_preview->connectControls();
 }
 
 std::int16_t frmCtl::checkState(const QPushButton *box)
@@ -397,14 +214,13 @@ void frmCtl::Load()
         return;
     m_loaded = true;
     m_panel.setWindowTitle(QStringLiteral("ファルナ - 型番:") + mdlSndAPI::programName());
+    m_keypad->maskKeys();
+    m_tape->TapeInit();
+}
 
-    // The keys show as rounded tiles: a region from (2, 2) to (28, 25) with a 2 x 2 corner
-    // ellipse, which cuts one pixel off each corner and the button's own frame with it.
-    const QRegion key = QRegion(3, 2, 24, 23).united(QRegion(2, 3, 26, 21));
-    for (QPushButton *button : CommandButton1)
-        button->setMask(key);
-
-    TapeInit();
+std::int16_t frmCtl::keypadMode() const
+{
+    return m_keypad->keypadMode();
 }
 
 bool frmCtl::QueryUnload()
@@ -419,7 +235,7 @@ bool frmCtl::QueryUnload()
     m_panel.ChimeiCtl->SetChimei(QString());
     m_panel.DeleteRgn();
     mdlSndAPI::CloseAllSounds();
-    TapeRelease();
+    m_tape->TapeRelease();
     mdlIniIoEx::SaveSettings(m_panel, m_options, *this);
     m_quit();
     return true;
@@ -446,23 +262,7 @@ void frmCtl::List3_Click(int)
 void frmCtl::CommandButton1_Click(int Index)
 {
     m_play(m_options.txtSelectSound[1]->text(), QStringLiteral("S1"), 0, 0);
-    if (Index == RouteKey) {
-        m_keypadMode = -1;
-        Label2[0]->clear();
-        return;
-    }
-    if (Index == SectionKey) {
-        m_keypadMode = 0;
-        Label2[2]->clear();
-        return;
-    }
-    if (Index < 0 || Index > 9)
-        return;
-    const bool route = m_keypadMode == -1;
-    QLabel *target = route ? Label2[0] : Label2[2];
-    if (target->text().size() >= (route ? RouteDigits : SectionDigits))
-        return;
-    target->setText(target->text() + QString::number(Index));
+    m_keypad->press(Index);
 }
 
 void frmCtl::Frame1_DblClick(int Index)
@@ -524,13 +324,7 @@ void frmCtl::Option4_Click(int Index)
 
 void frmCtl::Check4_Click()
 {
-    // Both widths are outer widths: 9000 twips open, the design size closed.
-    const bool open = Check4->isChecked();
-    const int clientWidth = open ? twipsToPixels(9000) - 2 * FrameBorder : DesignWidth;
-    setFixedSize(clientWidth, DesignHeight);
-    Check4->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
-    Check4->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
-                            : QStringLiteral("整理券プレビューを開きます"));
+    m_preview->Check4_Click();
 }
 
 CtrlDataInfo frmCtl::GetCtrlDataInfo() const
@@ -573,27 +367,6 @@ std::optional<Failure> frmCtl::SetCtrlDataInfo(const CtrlDataInfo &info)
     return std::nullopt;
 }
 
-void frmCtl::TapeInit()
-{
-    // No speech engine is in the build yet: announcements cannot be used.
-    m_tapeAvailable = false;
-    grpM_Tape->setTitle(QStringLiteral("音合使用不可"));
-    grpM_Tape->setEnabled(false);
-}
-
-void frmCtl::LoadTapeData(const QString &, const QString &)
-{
-    // Without a speech engine a loaded tape could never be played: the group stays disabled
-    // whether or not the route has an announcement file.
-    if (!m_tapeAvailable)
-        grpM_Tape->setEnabled(false);
-}
-
-void frmCtl::TapeRelease()
-{
-    m_tapeAvailable = false;
-}
-
 void frmCtl::Command1_Click(int Index)
 {
     if (Index != 0 && Index != 1)
@@ -606,13 +379,11 @@ void frmCtl::Command1_Click(int Index)
     QString route;
     QString section;
     if (Index == 0) {
-        for (DigitList *list : List2)
-            route += list->selectedText();
-        for (DigitList *list : List3)
-            section += list->selectedText();
+        route = m_listEntry->route();
+        section = m_listEntry->section();
     } else {
-        route = Label2[0]->text();
-        section = Label2[2]->text();
+        route = m_keypad->route();
+        section = m_keypad->section();
     }
     m_fare.RouteNo = route;
     // The inputs are at most five and three digits: no overflow to fear.
@@ -620,7 +391,7 @@ void frmCtl::Command1_Click(int Index)
     m_fare.SectionNo = static_cast<std::int16_t>(sectionNo < 1 ? 1 : std::min(sectionNo, 300));
     const QString routeFile = QString::number(route.toLongLong());
 
-    LoadTapeData(broadcastFolder, routeFile);
+    m_tape->LoadTapeData(broadcastFolder, routeFile);
 
     const FareData::LoadOutcome outcome = m_fare.loadRoute(fareFolder, routeFile);
     if (outcome.result != FareData::LoadResult::Loaded) {
@@ -688,7 +459,7 @@ void frmCtl::DispData(std::int16_t n)
     if (ticked(m_options.Check3[3]))
         put(slot(3), int16Value(record->Fares(m_options.Combo4[4]->currentIndex() + 1)));
 
-    showTicketPreview(n);
+    m_preview->showTicketPreview(n);
     processPendingEvents();
 
     // Record 1 is the start of the trip: never "次は" before it.
@@ -702,14 +473,6 @@ void frmCtl::DispData(std::int16_t n)
         chimei.setTsugiwaMode(tsugiwa);
         chimei.SetChimei(record->StopName);
     }
-}
-
-void frmCtl::showTicketPreview(std::int16_t)
-{
-    // The pane is cleared at every display; a ticket is drawn on it only by a ticket plug-in,
-    // which the build does not carry yet.
-    picSeirikenPrev->clear();
-    picSeirikenPrev->update();
 }
 
 void frmCtl::playStepSound()
@@ -767,7 +530,7 @@ void frmCtl::Check1_Click()
         control->setEnabled(true);
     if (m_panel.TimeDegit[0]->isVisibleTo(&m_panel))
         m_panel.Timer1->start();
-    grpM_Tape->setEnabled(m_tapeAvailable);
+    grpM_Tape->setEnabled(m_tape->available());
     DispData(static_cast<std::int16_t>(m_fare.DataPos + 1));
 }
 

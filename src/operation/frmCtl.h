@@ -33,6 +33,13 @@ namespace faruna {
 
 class Form1;
 class frmOption;
+class BacklightGroup;
+class KeypadGroup;
+class ListEntryGroup;
+class ScrollGroup;
+class SteppingKeys;
+class TapeGroup;
+class TicketPreviewGroup;
 
 class frmCtl : public QWidget
 {
@@ -54,7 +61,7 @@ public:
     const QString &RouteDate() const { return m_routeDate; }
     std::int16_t entryPanelIndex() const { return m_entryPanelIndex; }
     // -1 while the keypad keys the route, 0 while it keys the section.
-    std::int16_t keypadMode() const { return m_keypadMode; }
+    std::int16_t keypadMode() const;
 
     // Runs once, when the window is first shown (also callable directly; it runs only once).
     void Load();
@@ -82,8 +89,12 @@ public:
     // The close box: asks, and on Yes runs the quit sequence; true when the program ends.
     bool QueryUnload();
 
-    // The system clock, for the route-setting date; tests set a fixed one.
+    // The system clock, for the route-setting date and the ticket; tests set a fixed one.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    QDateTime now() const { return m_clock(); }
+    // The options dialog whose controls hold the options this window reads.
+    frmOption &options() { return m_options; }
+    const frmOption &options() const { return m_options; }
     // Where the console's sounds go (mdlSndAPI::PlaySoundFile); tests record them instead.
     using SoundPlayer = std::function<void(const QString &path, const QString &channel,
                                            std::int16_t wait, std::int16_t pause)>;
@@ -94,6 +105,16 @@ public:
     // Check state of a push-button style check box: 0 or 1.
     static std::int16_t checkState(const QPushButton *box);
     static std::int16_t checkState(const QCheckBox *box);
+
+    // The groups of the console, each holding its controls; the members below name the same
+    // controls.
+    ListEntryGroup &listEntry() { return *m_listEntry; }
+    KeypadGroup &keypad() { return *m_keypad; }
+    SteppingKeys &steppingKeys() { return *m_stepping; }
+    TapeGroup &tape() { return *m_tape; }
+    BacklightGroup &backlight() { return *m_backlight; }
+    ScrollGroup &scroll() { return *m_scroll; }
+    TicketPreviewGroup &ticketPreview() { return *m_preview; }
 
     // Controls, named and indexed as the console's design numbers them.
     std::array<EntryPanel *, 2> Frame1{}; // 0 digit lists, 1 keypad; same place
@@ -143,33 +164,27 @@ protected:
 
 private:
     void createControls();
-    void createListPanel();
-    void createKeypadPanel();
-    void createScrollFrame();
-    void createTapeGroup();
-    void createPreview();
     void connectControls();
+    // Copies the groups' control pointers into the members named after them.
+    void adoptGroupControls();
 
-    // The announcement tape's three moments; without a speech engine the tape group stays
-    // "音合使用不可" and disabled.
-    void TapeInit();
-    void LoadTapeData(const QString &folder, const QString &route);
-    void TapeRelease();
-
-    // The preview step of DispData.
-    void showTicketPreview(std::int16_t n);
     void playStepSound();
     void setEnabledBoth(bool enabled);
     QString versionText() const;
 
+    ListEntryGroup *m_listEntry = nullptr;
+    KeypadGroup *m_keypad = nullptr;
+    SteppingKeys *m_stepping = nullptr;
+    TapeGroup *m_tape = nullptr;
+    BacklightGroup *m_backlight = nullptr;
+    ScrollGroup *m_scroll = nullptr;
+    TicketPreviewGroup *m_preview = nullptr;
     Form1 &m_panel;
     frmOption &m_options;
     FareData m_fare;
     QString m_routeDate;
     std::int16_t m_entryPanelIndex = 0;
-    std::int16_t m_keypadMode = 0;
     bool m_loaded = false;
-    bool m_tapeAvailable = false;
     std::function<QDateTime()> m_clock;
     std::function<void()> m_quit;
     SoundPlayer m_play;

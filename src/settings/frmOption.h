@@ -24,6 +24,12 @@ namespace faruna {
 class Form1;
 class frmCtl;
 class M_Degit;
+class OptionFolderPage;
+class OptionPanelPage;
+class OptionDigitPage;
+class OptionChimeiPage;
+class OptionSoundPage;
+class OptionTicketPage;
 
 class frmOption : public QDialog
 {
@@ -40,6 +46,10 @@ public:
     // Carries the display options over to the panel window.
     void SetProp();
 
+    // Loads a ticket plug-in into the ticket page: 0 for an empty path or an invalid plug-in,
+    // 2 once loaded.
+    std::int32_t SetPlgin(const QString &strFileName);
+
     // Fills Combo2 with the twelve ticket-number styles and selects the first.
     void AddComboItem();
     // The folder dialog; "" when cancelled. strDefPath is accepted and not used: the dialog
@@ -54,21 +64,17 @@ public:
     // Whether setButtonColor has made the button a colour button.
     static bool hasButtonColor(const QPushButton *button);
 
-    // Event handlers; an array shares one handler, with the index.
+    // Event handlers of the window itself; each page holds the handlers of its own controls.
     void Option1_Click(int Index);
-    void Option5_Click(int Index);
-    void Check1_Click();
-    void Check3_Click(int Index);
-    void Option3_Click(int Index);
-    void Command3_Click(int Index);
-    void Command10_Click(int Index);
-    void cmdSelectSound_Click(int Index);
-    void Command6_Click(int Index);
-    void Command5_Click(int Index);
-    void Command8_Click(int Index);
-    void Command9_Click(int Index);
     void Command4_Click();
-    void chkUseSeiriPrev_Click();
+
+    // The six pages, each holding its controls; the members below name the same controls.
+    OptionFolderPage &folderPage() { return *m_folderPage; }
+    OptionPanelPage &panelPage() { return *m_panelPage; }
+    OptionDigitPage &digitPage() { return *m_digitPage; }
+    OptionChimeiPage &chimeiPage() { return *m_chimeiPage; }
+    OptionSoundPage &soundPage() { return *m_soundPage; }
+    OptionTicketPage &ticketPage() { return *m_ticketPage; }
 
     // The custom-colour table of every colour dialog opened here; saved with the settings.
     std::array<OleColor, 17> CustColors{};
@@ -79,6 +85,7 @@ public:
     std::array<QGroupBox *, 6> Frame1{};
     QPushButton *Command4 = nullptr;
 
+    // The controls of the pages, by their design names (set once the pages are built).
     // Page 0: data folders.
     std::array<QLabel *, 2> Label3{};
     std::array<QLineEdit *, 2> Text2{};
@@ -168,17 +175,18 @@ private:
     void createControls();
     void connectControls();
     void loadValues();
+    // Copies the pages' control pointers into the members named after them.
+    void adoptPageControls();
     // Index of the backlight button selected on the control panel: 0 OFF, 1 ON1, 2 ON2.
     int selectedBacklight() const;
     bool backlightSelected(int index) const;
 
-    void groupOptionButtons();
-    void createPage0();
-    void createPage1();
-    void createPage2();
-    void createPage3();
-    void createPage4();
-    void createPage5();
+    OptionFolderPage *m_folderPage = nullptr;
+    OptionPanelPage *m_panelPage = nullptr;
+    OptionDigitPage *m_digitPage = nullptr;
+    OptionChimeiPage *m_chimeiPage = nullptr;
+    OptionSoundPage *m_soundPage = nullptr;
+    OptionTicketPage *m_ticketPage = nullptr;
 
     Form1 &m_panel;
     frmCtl *m_ctl = nullptr;

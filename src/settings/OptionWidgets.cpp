@@ -1,0 +1,109 @@
+#include "OptionWidgets.h"
+
+#include "settings/WrapRadioButton.h"
+#include "settings/frmOption.h"
+
+#include <QButtonGroup>
+#include <QStringList>
+
+namespace faruna::optionui {
+
+QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry, bool wrap)
+{
+    auto *label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    label->setWordWrap(wrap);
+    label->setAlignment(Qt::AlignLeft | (wrap ? Qt::AlignTop : Qt::AlignVCenter));
+    return label;
+}
+
+QLineEdit *makeText(QWidget *parent, const QRect &geometry)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &text, const QRect &geometry)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QPushButton *makeColorButton(QWidget *parent, OleColor color, const QRect &geometry)
+{
+    QPushButton *button = makeButton(parent, QString(), geometry);
+    frmOption::setButtonColor(button, color);
+    return button;
+}
+
+QGroupBox *makeFrame(QWidget *parent, const QString &title, const QRect &geometry)
+{
+    auto *frame = new QGroupBox(title, parent);
+    frame->setGeometry(geometry);
+    // Frames are opaque: stacked pages hide the ones behind them.
+    frame->setAutoFillBackground(true);
+    return frame;
+}
+
+QCheckBox *makeCheck(QWidget *parent, const QString &text, const QRect &geometry)
+{
+    auto *check = new QCheckBox(text, parent);
+    check->setGeometry(geometry);
+    return check;
+}
+
+QRadioButton *makeOption(QWidget *parent, const QString &text, const QRect &geometry)
+{
+    auto *option = new QRadioButton(text, parent);
+    option->setGeometry(geometry);
+    return option;
+}
+
+QRadioButton *makeWrapOption(QWidget *parent, const QString &text, const QRect &geometry)
+{
+    auto *option = new WrapRadioButton(text, parent);
+    option->setGeometry(geometry);
+    return option;
+}
+
+QComboBox *makeList(QWidget *parent, const QRect &geometry)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setGeometry(geometry);
+    return combo;
+}
+
+void addNumbers(QComboBox *combo, int last)
+{
+    // In one insertion: item by item, each of the 150 column numbers is a change of the list.
+    QStringList numbers;
+    numbers.reserve(last);
+    for (int n = 1; n <= last; ++n)
+        numbers.append(QString::number(n));
+    combo->addItems(numbers);
+    combo->setCurrentIndex(0);
+}
+
+int blankRunCentre(const QFontMetrics &metrics, const QString &caption, const QString &before)
+{
+    const qsizetype start = caption.indexOf(before) + before.size();
+    qsizetype end = start;
+    while (end < caption.size() && caption.at(end).isSpace())
+        ++end;
+    return (metrics.horizontalAdvance(caption.left(start)) +
+            metrics.horizontalAdvance(caption.left(end))) /
+           2;
+}
+
+void makeExclusive(QObject *owner, std::initializer_list<QAbstractButton *> buttons)
+{
+    auto *group = new QButtonGroup(owner);
+    group->setExclusive(true);
+    for (QAbstractButton *button : buttons)
+        group->addButton(button);
+}
+
+} // namespace faruna::optionui

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what a desktop finds there: the program
+# and tools, the samples, a valid menu entry, the icon and valid AppStream metainfo, and nothing
+# of the tests or benchmarks.
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+for f in bin/faruna bin/hy3conv; do
+  [ -x "$prefix/$f" ] || fail "$f is missing or not executable"
+done
+for f in share/faruna/12.hy3 share/faruna/chime.wav share/faruna/phrase.mid \
+         share/applications/faruna.desktop share/icons/hicolor/64x64/apps/faruna.png \
+         share/metainfo/invalid.faruna.Faruna.metainfo.xml; do
+  [ -f "$prefix/$f" ] || fail "$f is missing"
+done
+[ ! -e "$prefix/share/faruna/faruna" ] || fail "the demo folder's program copy was installed"
+if find "$prefix" \( -name 'test_*' -o -name 'bench_*' -o -name 'faruna-shot' \) | grep -q .; then
+  fail "tests, benchmarks or the shot tool were installed"
+fi
+grep -qx 'Exec=faruna' "$prefix/share/applications/faruna.desktop" || fail "menu entry does not start the model faruna"
+desktop-file-validate "$prefix/share/applications/faruna.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/invalid.faruna.Faruna.metainfo.xml" >/dev/null \
+  || { appstreamcli validate --no-net "$prefix/share/metainfo/invalid.faruna.Faruna.metainfo.xml"; fail "metainfo does not validate"; }
+echo "installed tree OK"
