@@ -62,7 +62,7 @@ QImage opaque(QImage image)
 PictureResult loadPicture(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!openRegularFile(file)) {
         const bool missing = file.error() == QFileDevice::OpenError && !file.exists();
         return {{}, missing ? kFileNotFound : kPathFileAccess};
     }
