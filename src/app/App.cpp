@@ -3,6 +3,7 @@
 #include "app/BuiltinArt.h"
 #include "app/CornerPlacement.h"
 #include "app/Form1.h"
+#include "app/QtTranslations.h"
 #include "app/mdlModel.h"
 #include "common/Fonts.h"
 #include "operation/frmCtl.h"
@@ -27,6 +28,7 @@ void setSystemLook()
     QApplication::setStyle(QStringLiteral("Fusion"));
     installFontSubstitutes();
     QApplication::setWindowIcon(programIcon());
+    installQtTranslations();
 }
 
 } // namespace

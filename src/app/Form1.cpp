@@ -6,6 +6,7 @@
 #include "controls/ChimeiCtl_DX.h"
 #include "controls/M_Degit.h"
 
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -194,6 +195,11 @@ void Form1::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), WindowGrey);
     painter.drawImage(0, 0, m_picture);
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
 }
 
 void Form1::mousePressEvent(QMouseEvent *event)
