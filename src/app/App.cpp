@@ -3,6 +3,7 @@
 #include "app/BuiltinArt.h"
 #include "app/CornerPlacement.h"
 #include "app/Form1.h"
+#include "app/PanelView.h"
 #include "app/QtTranslations.h"
 #include "app/mdlModel.h"
 #include "common/Fonts.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 
 namespace faruna {
@@ -41,6 +43,8 @@ App::App(QString modelName, QString programFolder)
     mdlSndAPI::setProgramName(m_modelName);
     mdlIniIoEx::setSettingsFile(settingsFile());
     m_panel = std::make_unique<Form1>(m_modelName);
+    m_view = new PanelView(*m_panel,
+                           PanelViewFile::pathFor(QFileInfo(settingsFile()).path(), m_modelName));
 }
 
 App::~App()
@@ -100,6 +104,7 @@ void App::start()
 
     mdlIniIoEx::LoadSettings(panel, *m_options, *m_ctl);
     step(Step::LoadSettings);
+    m_view->restore();
 
     panel.show();
     step(Step::ShowPanel);

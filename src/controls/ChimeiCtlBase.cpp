@@ -1,6 +1,8 @@
 #include "ChimeiCtlBase.h"
 
+#include "common/DisplayScale.h"
 #include "controls/ChimeiLayout.h"
+#include "controls/SharpScale.h"
 
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -49,7 +51,7 @@ ChimeiCtlBase::ChimeiCtlBase(ChimeiScroll::Rule rule, QWidget *parent)
     m_strip.fill(rgbOf(m_backColor));
     m_timer = new QTimer(this);
     m_timer->setTimerType(Qt::PreciseTimer);
-    connect(m_timer, &QTimer::timeout, this, &ChimeiCtlBase::advanceScroll);
+    connect(m_timer, &QTimer::timeout, this, &ChimeiCtlBase::advanceFrame);
 }
 
 ChimeiCtlBase::~ChimeiCtlBase() = default;
@@ -155,15 +157,46 @@ void ChimeiCtlBase::setScrollClock(const ScrollClock *clock)
     const double before = m_clock->nowMs();
     m_clock = clock ? clock : &m_steadyClock;
     // A running scroll goes on from where it stands on the new clock's time line.
-    if (m_scroll.running())
+    if (m_scroll.running()) {
         m_scroll.rebase(m_clock->nowMs() - before);
+        m_frameOrigin += m_clock->nowMs() - before;
+    }
 }
 
 void ChimeiCtlBase::advanceScroll()
 {
-    const double now = m_clock->nowMs();
-    if (m_scroll.advance(now, m_speed, m_scrollStartWait))
+    const int shownBefore = displayStripX();
+    m_scroll.advance(m_clock->nowMs(), m_speed, m_scrollStartWait);
+    if (displayStripX() != shownBefore)
         update();
+    if (!m_scroll.running())
+        m_timer->stop();
+}
+
+void ChimeiCtlBase::advanceFrame()
+{
+    const double now = m_clock->nowMs();
+    // The frame this tick stands for: the nearest one on the grid, so a tick a few
+    // milliseconds early or late shows the same position; a tick that comes too soon still
+    // shows the next frame, but never more than one frame ahead of the clock. Frames dropped
+    // under load are caught up in one step.
+    const double elapsed = (now - m_frameOrigin) / m_frameMs;
+    long long frame = std::llround(elapsed);
+    const auto ahead = static_cast<long long>(std::floor(elapsed)) + 1;
+    frame = std::min(std::max(frame, m_frame + 1), ahead);
+    m_frame = frame;
+    const double frameTime = m_frameOrigin + double(frame) * m_frameMs;
+    const int pass = m_scroll.pass();
+    const int shownBefore = displayStripX();
+    m_scroll.advance(frameTime, m_speed, m_scrollStartWait);
+    if (displayStripX() != shownBefore)
+        update();
+    // A pass that begins after a pause gets a grid of its own, so its first frame moves as
+    // far as every other: frame 1 covers the pass's first frameMs steps.
+    if (m_scroll.pass() != pass && m_scroll.nextStepAt() > frameTime) {
+        m_frameOrigin = m_scroll.nextStepAt() - 1.0;
+        m_frame = 0;
+    }
     if (!m_scroll.running()) {
         m_timer->stop();
         return;
@@ -184,18 +217,46 @@ QImage ChimeiCtlBase::windowImage() const
     return image;
 }
 
+void ChimeiCtlBase::setDisplayScale(double scale)
+{
+    if (!(scale >= MinDisplayScale && scale <= MaxDisplayScale) || scale == m_scale)
+        return;
+    m_scale = scale;
+    m_scaledStale = true;
+    resize(scaledSize(QSize(ControlWidth, ControlHeight), scale));
+    update();
+}
+
+int ChimeiCtlBase::displayStripX() const
+{
+    return m_scale == 1.0 ? m_scroll.x() : scaledEdge(m_scroll.shownPosition(), m_scale);
+}
+
+const QImage &ChimeiCtlBase::displayStrip() const
+{
+    if (m_scale == 1.0)
+        return m_strip;
+    if (m_scaledStale) {
+        m_scaledStrip = scalePixelsSharp(m_strip, m_scale);
+        m_scaledStale = false;
+    }
+    return m_scaledStrip;
+}
+
 void ChimeiCtlBase::paintEvent(QPaintEvent *event)
 {
     // The frame shows its background wherever the strip does not cover it; the strip is
     // drawn already and is only copied here.
     QPainter painter(this);
-    const QRect stripRect(m_scroll.x(), StripTop, m_strip.width(), m_strip.height());
+    const QImage &image = displayStrip();
+    const QRect stripRect(displayStripX(), scaledEdge(StripTop, m_scale), image.width(),
+                          image.height());
     const QRegion frame = QRegion(event->rect()).subtracted(stripRect);
     for (const QRect &r : frame)
         painter.fillRect(r, toQColor(m_backColor));
     const QRect shown = stripRect.intersected(event->rect());
     if (!shown.isEmpty())
-        painter.drawImage(shown.topLeft(), m_strip, shown.translated(-stripRect.topLeft()));
+        painter.drawImage(shown.topLeft(), image, shown.translated(-stripRect.topLeft()));
 }
 
 void ChimeiCtlBase::setTextShown(const QString &text, const QString &shown)
@@ -209,6 +270,7 @@ void ChimeiCtlBase::clearStrip(int width)
     if (width != m_strip.width())
         m_strip = QImage(width, StripHeight, QImage::Format_RGB32);
     m_strip.fill(rgbOf(m_backColor));
+    m_scaledStale = true;
     update();
 }
 
@@ -222,15 +284,18 @@ void ChimeiCtlBase::DrawDot54(int x, int y, const QString &text)
     m_scratch.setBold(m_fontBold);
     m_scratch.Print(piece);
     m_scratch.stampDots(m_strip, x, y, rgbOf(m_foreColor));
+    m_scaledStale = true;
 }
 
 void ChimeiCtlBase::ScrollChimei()
 {
     if (m_speed == 0)
         setSpeed(1);
-    m_scroll.start(m_clock->nowMs(), m_strip.width(), FrameWidth);
+    m_frameOrigin = m_clock->nowMs();
+    m_frame = 0;
+    m_scroll.start(m_frameOrigin, m_strip.width(), FrameWidth);
     update();
-    m_frameMs = displayIntervalMs(this);
+    m_frameMs = m_fixedFrameMs > 0 ? m_fixedFrameMs : displayIntervalMs(this);
     m_timer->start(m_frameMs);
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <QWidget>
+#include <algorithm>
 #include <cstdint>
 
 class QTimer;
@@ -73,8 +74,16 @@ public:
 
     // The scroll's time base (not owned; nullptr restores the machine's monotonic clock).
     void setScrollClock(const ScrollClock *clock);
-    // Runs the scroll steps that are due by the clock; the display timer calls it.
+    // Runs the scroll steps that are due by the clock.
     void advanceScroll();
+    // One tick of the display timer: runs the steps due by the frame that has come, timed on
+    // the frame grid from the scroll's start rather than by this tick's own clock reading, so
+    // every frame moves the strip by the same distance however unevenly the timer fires.
+    void advanceFrame();
+    // The frame grid's period, milliseconds: the screen's frame time, or a fixed period set
+    // here (0 goes back to the screen's).
+    int frameMs() const { return m_frameMs; }
+    void setFrameMs(int ms) { m_fixedFrameMs = std::max(ms, 0); }
     bool isScrolling() const { return m_scroll.running(); }
 
     // What the strip holds and where it stands (frame coordinates, pixels).
@@ -85,6 +94,14 @@ public:
     QString chimei() const { return m_text; }
     // What the window shows now, frame background included (ControlWidth x ControlHeight).
     QImage windowImage() const;
+
+    // The panel shown larger: the window takes its design size times scale; the dots are
+    // enlarged sharply (each dot a square of the scaled pitch) once per name, and the strip
+    // moves by fractions of a design pixel, so the scroll keeps its speed in design pixels.
+    void setDisplayScale(double scale);
+    double displayScale() const { return m_scale; }
+    // Where the strip stands on the enlarged window, in screen pixels.
+    int displayStripX() const;
 
 signals:
     // Every setter reports the key of its property, as the host's design data names it.
@@ -107,7 +124,11 @@ protected:
     void setTextShown(const QString &text, const QString &shown);
 
     ChimeiScratchCell &scratch() { return m_scratch; }
-    QImage &strip() { return m_strip; }
+    QImage &strip()
+    {
+        m_scaledStale = true;
+        return m_strip;
+    }
     void emitChanged(const char *key);
 
 private:
@@ -128,6 +149,14 @@ private:
     const ScrollClock *m_clock = &m_steadyClock;
     QTimer *m_timer = nullptr;
     int m_frameMs = 16; // one frame of the screen, in milliseconds
+    int m_fixedFrameMs = 0;
+    double m_frameOrigin = 0.0; // clock time of frame 0 of the running scroll
+    long long m_frame = 0;      // the last frame shown
+    double m_scale = 1.0;
+    // The strip enlarged for the display scale, made again only after the strip changed.
+    mutable QImage m_scaledStrip;
+    mutable bool m_scaledStale = true;
+    const QImage &displayStrip() const;
 };
 
 } // namespace faruna
