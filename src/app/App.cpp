@@ -41,7 +41,10 @@ App::App(QString modelName, QString programFolder)
     setSystemLook();
     // The sound channels and the control panel name themselves after the model.
     mdlSndAPI::setProgramName(m_modelName);
-    mdlIniIoEx::setSettingsFile(settingsFile());
+    // Decided once: the program folder when it can be written, else the user's own folder.
+    m_settingsFile =
+        mdlIniIoEx::settingsPlace(m_programFolder, m_modelName, mdlIniIoEx::userConfigFolder());
+    mdlIniIoEx::setSettingsFile(m_settingsFile);
     m_panel = std::make_unique<Form1>(m_modelName);
     m_view = new PanelView(*m_panel,
                            PanelViewFile::pathFor(QFileInfo(settingsFile()).path(), m_modelName));
@@ -57,7 +60,7 @@ App::~App()
 
 QString App::settingsFile() const
 {
-    return QDir(m_programFolder).filePath(m_modelName + QStringLiteral(".in4"));
+    return m_settingsFile;
 }
 
 void App::step(Step done)
