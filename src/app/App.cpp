@@ -3,6 +3,8 @@
 #include "app/BuiltinArt.h"
 #include "app/CornerPlacement.h"
 #include "app/Form1.h"
+#include "app/PanelView.h"
+#include "app/QtTranslations.h"
 #include "app/mdlModel.h"
 #include "common/Fonts.h"
 #include "operation/frmCtl.h"
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 
 namespace faruna {
@@ -27,6 +30,7 @@ void setSystemLook()
     QApplication::setStyle(QStringLiteral("Fusion"));
     installFontSubstitutes();
     QApplication::setWindowIcon(programIcon());
+    installQtTranslations();
 }
 
 } // namespace
@@ -37,8 +41,13 @@ App::App(QString modelName, QString programFolder)
     setSystemLook();
     // The sound channels and the control panel name themselves after the model.
     mdlSndAPI::setProgramName(m_modelName);
-    mdlIniIoEx::setSettingsFile(settingsFile());
+    // Decided once: the program folder when it can be written, else the user's own folder.
+    m_settingsFile =
+        mdlIniIoEx::settingsPlace(m_programFolder, m_modelName, mdlIniIoEx::userConfigFolder());
+    mdlIniIoEx::setSettingsFile(m_settingsFile);
     m_panel = std::make_unique<Form1>(m_modelName);
+    m_view = new PanelView(*m_panel,
+                           PanelViewFile::pathFor(QFileInfo(settingsFile()).path(), m_modelName));
 }
 
 App::~App()
@@ -51,7 +60,7 @@ App::~App()
 
 QString App::settingsFile() const
 {
-    return QDir(m_programFolder).filePath(m_modelName + QStringLiteral(".in4"));
+    return m_settingsFile;
 }
 
 void App::step(Step done)
@@ -98,9 +107,12 @@ void App::start()
 
     mdlIniIoEx::LoadSettings(panel, *m_options, *m_ctl);
     step(Step::LoadSettings);
+    m_view->restore();
 
     panel.show();
     step(Step::ShowPanel);
+    // Once the windows are up, so the box has an owner to stand in front of.
+    warnAboutMissingFonts(m_ctl.get());
 }
 
 } // namespace faruna
