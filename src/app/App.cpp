@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QScreen>
 
 namespace faruna {
@@ -41,8 +40,8 @@ App::App(QString modelName, QString programFolder)
     mdlSndAPI::setProgramName(m_modelName);
     mdlIniIoEx::setSettingsFile(settingsFile());
     m_panel = std::make_unique<Form1>(m_modelName);
-    m_view = new PanelView(*m_panel,
-                           PanelViewFile::pathFor(QFileInfo(settingsFile()).path(), m_modelName));
+    m_view =
+        new PanelView(*m_panel, PanelViewFile::pathFor(mdlIniIoEx::settingsFolder(), m_modelName));
 }
 
 App::~App()
