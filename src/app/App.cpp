@@ -38,7 +38,10 @@ App::App(QString modelName, QString programFolder)
     setSystemLook();
     // The sound channels and the control panel name themselves after the model.
     mdlSndAPI::setProgramName(m_modelName);
-    mdlIniIoEx::setSettingsFile(settingsFile());
+    // Decided once: the program folder when it can be written, else the user's own folder.
+    m_settingsFile =
+        mdlIniIoEx::settingsPlace(m_programFolder, m_modelName, mdlIniIoEx::userConfigFolder());
+    mdlIniIoEx::setSettingsFile(m_settingsFile);
     m_panel = std::make_unique<Form1>(m_modelName);
     m_view =
         new PanelView(*m_panel, PanelViewFile::pathFor(mdlIniIoEx::settingsFolder(), m_modelName));
@@ -54,7 +57,7 @@ App::~App()
 
 QString App::settingsFile() const
 {
-    return QDir(m_programFolder).filePath(m_modelName + QStringLiteral(".in4"));
+    return m_settingsFile;
 }
 
 void App::step(Step done)
@@ -105,6 +108,8 @@ void App::start()
 
     panel.show();
     step(Step::ShowPanel);
+    // Once the windows are up, so the box has an owner to stand in front of.
+    warnAboutMissingFonts(m_ctl.get());
 }
 
 } // namespace faruna

@@ -39,7 +39,8 @@ public:
 
     const QString &modelName() const { return m_modelName; }
     const QString &programFolder() const { return m_programFolder; }
-    // model name + ".in4" in the program folder.
+    // model name + ".in4" in the program folder, or in the user's configuration folder when
+    // the program folder cannot be written.
     QString settingsFile() const;
 
     Form1 &panel() { return *m_panel; }
@@ -58,6 +59,7 @@ private:
 
     QString m_modelName;
     QString m_programFolder;
+    QString m_settingsFile;
     std::unique_ptr<Form1> m_panel;
     PanelView *m_view = nullptr; // owned by the panel
     std::unique_ptr<frmOption> m_options;

@@ -12,12 +12,24 @@ class frmOption;
 
 namespace faruna::mdlIniIoEx {
 
+// Where a model keeps its settings file: model name + ".in4" in the program folder when the
+// program may write there (a build folder, a copy in the user's own folder), otherwise the same
+// name in configFolder, which is made when the file is first saved (an installed program).
+QString settingsPlace(const QString &programFolder, const QString &modelName,
+                      const QString &configFolder);
+// The user's own configuration folder of the program: $XDG_CONFIG_HOME/faruna.
+QString userConfigFolder();
+
 // The file this model reads and writes; App sets it at start.
 void setSettingsFile(const QString &path);
 QString settingsFile();
 // The folder that holds the settings file, with a trailing "/": small per-model files of other
 // parts live beside it, under names of their own.
 QString settingsFolder();
+// Makes the settings folder when it does not exist yet (the user's configuration folder before
+// the first save); true when it exists afterwards. Writers of files beside the settings file
+// call it first.
+bool makeSettingsFolder();
 
 // Reads the file and restores the panel's digits and stop-name display, the options dialog, the
 // control panel and the panel window, then applies the options. A missing file changes nothing
