@@ -4,6 +4,7 @@
 #include "app/CornerPlacement.h"
 #include "app/Form1.h"
 #include "app/PanelView.h"
+#include "app/QtTranslations.h"
 #include "app/mdlModel.h"
 #include "common/Fonts.h"
 #include "operation/frmCtl.h"
@@ -28,6 +29,7 @@ void setSystemLook()
     QApplication::setStyle(QStringLiteral("Fusion"));
     installFontSubstitutes();
     QApplication::setWindowIcon(programIcon());
+    installQtTranslations();
 }
 
 } // namespace
