@@ -3,6 +3,8 @@
 #include "common/Twips.h"
 #include "operation/ConsoleWidgets.h"
 #include "operation/frmCtl.h"
+#include "reslib/Zk4Plugin.h"
+#include "settings/frmOption.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -40,8 +42,14 @@ void TicketPreviewGroup::connectControls()
 {
     connect(picSeirikenPrev, &PictureBox::rightClicked, this,
             [this](const QPoint &at) { MnuHide->popup(at); });
-    connect(MnuHideCopy, &QAction::triggered, this,
-            [this] { QApplication::clipboard()->setImage(picSeirikenPrev->image()); });
+    connect(MnuHideCopy, &QAction::triggered, this, [this] { copyTicket(); });
+}
+
+void TicketPreviewGroup::copyTicket()
+{
+    QClipboard *clipboard = QApplication::clipboard();
+    clipboard->clear();
+    clipboard->setImage(picSeirikenPrev->image());
 }
 
 void TicketPreviewGroup::Check4_Click()
@@ -55,11 +63,30 @@ void TicketPreviewGroup::Check4_Click()
                             : QStringLiteral("整理券プレビューを開きます"));
 }
 
-void TicketPreviewGroup::showTicketPreview(std::int16_t)
+QString TicketPreviewGroup::dateText(const QDateTime &now) const
 {
-    // The pane is cleared at every display; a ticket is drawn on it only by a ticket plug-in,
-    // which the build does not carry yet.
+    const frmOption &options = m_window.options();
+    if (options.Option4[0]->isChecked())
+        return now.date().toString(QStringLiteral("MM-dd-yyyy"));
+    if (options.Option4[1]->isChecked())
+        return m_window.RouteDate();
+    return options.Label10->text();
+}
+
+void TicketPreviewGroup::showTicketPreview(std::int16_t n)
+{
+    const frmOption &options = m_window.options();
+    // One reading of the clock gives the ticket's date and time alike.
+    const QDateTime now = m_window.now();
+    const QString date = dateText(now);
     picSeirikenPrev->clear();
+    const FareRecord *record = m_window.fareData().record(n);
+    if (options.chkUseSeiriPrev->checkState() == Qt::Checked && record) {
+        ZK4_DrawSeiriken(options.txtSeiriPlgDir->text(), picSeirikenPrev->image(), record->StopName,
+                         date, now.time().toString(QStringLiteral("HH:mm:ss")),
+                         m_window.fareData().RouteNo.toInt(), record->TicketNo, n,
+                         static_cast<std::int16_t>(Combo1->currentIndex()));
+    }
     picSeirikenPrev->update();
 }
 

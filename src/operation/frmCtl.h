@@ -89,8 +89,12 @@ public:
     // The close box: asks, and on Yes runs the quit sequence; true when the program ends.
     bool QueryUnload();
 
-    // The system clock, for the route-setting date; tests set a fixed one.
+    // The system clock, for the route-setting date and the ticket; tests set a fixed one.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    QDateTime now() const { return m_clock(); }
+    // The options dialog whose controls hold the options this window reads.
+    frmOption &options() { return m_options; }
+    const frmOption &options() const { return m_options; }
     // Where the console's sounds go (mdlSndAPI::PlaySoundFile); tests record them instead.
     using SoundPlayer = std::function<void(const QString &path, const QString &channel,
                                            std::int16_t wait, std::int16_t pause)>;

@@ -1,5 +1,10 @@
 #include "OptionTicketPage.h"
 
+#include "common/MessageBox.h"
+#include "operation/frmCtl.h"
+#include "reslib/Dlg111.h"
+#include "reslib/Zk3FileDlg.h"
+#include "reslib/Zk4Plugin.h"
 #include "settings/OptionWidgets.h"
 #include "settings/SymbolButton.h"
 #include "settings/frmOption.h"
@@ -74,6 +79,9 @@ void OptionTicketPage::createControls()
 void OptionTicketPage::connectControls()
 {
     connect(chkUseSeiriPrev, &QCheckBox::stateChanged, this, [this] { chkUseSeiriPrev_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
 }
 
 void OptionTicketPage::loadValues()
@@ -89,6 +97,92 @@ void OptionTicketPage::chkUseSeiriPrev_Click()
         frame->setEnabled(on);
         frame->setVisible(on);
     }
+}
+
+namespace {
+
+QString supported(std::int32_t flag)
+{
+    return flag == 1 ? QStringLiteral("---> 可能") : QStringLiteral("---> 不可");
+}
+
+} // namespace
+
+std::int32_t OptionTicketPage::SetPlgin(const QString &strFileName)
+{
+    if (strFileName.isEmpty())
+        return 0;
+    PlgInfo info{};
+    if (ZK4_GetPlgInfo(strFileName, info) == 0)
+        return 0;
+    ZK4_SetPlgComment(strFileName, txtPlginComment);
+
+    List1->clear();
+    QStringList lines{
+        QStringLiteral("日付の印字 ") + supported(info.date),
+        QStringLiteral("時刻の印字 ") + supported(info.time),
+        QStringLiteral("系統番号の印字 ") + supported(info.routeNo),
+        QStringLiteral("停名の印字 ") + supported(info.stopName),
+        QStringLiteral("バーコード印字 ") + supported(info.barcode),
+    };
+    if (info.barcode == 1) {
+        lines << QStringLiteral("バーコード本数 ---> %1").arg(info.bars)
+              << QStringLiteral("バーコード系統方式 ") +
+                     (info.barcodeScheme == 1 ? QStringLiteral("---> 連番式")
+                                              : QStringLiteral("---> 系統番号＋往復フラグ"))
+              << QStringLiteral("設定可能な系統範囲 ---> 1 ～ %1").arg(info.maxRoute)
+              << QStringLiteral("停留所認識範囲 ---> %1 ～ %2")
+                     .arg(info.firstStop)
+                     .arg(info.lastStop);
+    }
+    lines << QStringLiteral("社名切り替え:") +
+                 (info.company > 0 ? QStringLiteral("---> 可能") : QStringLiteral("---> 不可"));
+    List1->addItems(lines);
+
+    if (frmCtl *ctl = m_dialog.controlPanel()) {
+        ctl->picSeirikenPrev->resize(info.width, info.height);
+        if (info.company > 0)
+            ZK4_SetCorpAddList(strFileName, ctl->Combo1);
+    }
+    return 2;
+}
+
+void OptionTicketPage::Command1_Click()
+{
+    const QString path = Zk3FileDlg(
+        &m_dialog, 0,
+        makeZk3Filter({{QStringLiteral("整理券プラグイン(*.4SP)"), QStringLiteral("*.4SP")}}),
+        QString(), QStringLiteral("プラグインの選択"));
+    // A cancelled dialog changes nothing: the plug-in in use keeps its company list.
+    if (path.isEmpty())
+        return;
+    if (frmCtl *ctl = m_dialog.controlPanel())
+        ctl->Combo1->clear();
+    if (SetPlgin(path) != 0) {
+        txtSeiriPlgDir->setText(path);
+        return;
+    }
+    showMessage(&m_dialog, QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"),
+                QStringLiteral("プラグインロードエラー"), MsgButtons::Ok, MsgIcon::Critical);
+}
+
+void OptionTicketPage::Command11_Click()
+{
+    // The company list and the pane size stay as the removed plug-in left them.
+    txtSeiriPlgDir->clear();
+    List1->clear();
+    txtPlginComment->clear();
+}
+
+void OptionTicketPage::Command7_Click()
+{
+    SystemTime date{};
+    if (Call_dlg111(&m_dialog, date) == 0)
+        return;
+    Label10->setText(QStringLiteral("%1/%2/%3")
+                         .arg(date.wYear)
+                         .arg(date.wMonth, 2, 10, QLatin1Char('0'))
+                         .arg(date.wDay, 2, 10, QLatin1Char('0')));
 }
 
 } // namespace faruna

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
+#include <cstdint>
 
 namespace faruna {
 
@@ -27,7 +28,15 @@ public:
     void connectControls();
     void loadValues();
 
+    // Loads what a ticket plug-in supports into the page, the preview pane's size and, when it
+    // switches companies, the control panel's company list. 0 for an empty path or an invalid
+    // plug-in (nothing changed), 2 once loaded.
+    std::int32_t SetPlgin(const QString &strFileName);
+
     void chkUseSeiriPrev_Click();
+    void Command1_Click();
+    void Command11_Click();
+    void Command7_Click();
 
     QCheckBox *chkUseSeiriPrev = nullptr;
     QGroupBox *Frame10 = nullptr;

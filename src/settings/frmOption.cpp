@@ -278,6 +278,11 @@ int frmOption::selectedBacklight() const
     return backlightSelected(1) ? 1 : 2;
 }
 
+std::int32_t frmOption::SetPlgin(const QString &strFileName)
+{
+    return m_ticketPage->SetPlgin(strFileName);
+}
+
 void frmOption::SetProp()
 {
     // 1. Ticket-number labels on or off; a greyed box counts as ticked.

@@ -46,6 +46,10 @@ public:
     // Carries the display options over to the panel window.
     void SetProp();
 
+    // Loads a ticket plug-in into the ticket page: 0 for an empty path or an invalid plug-in,
+    // 2 once loaded.
+    std::int32_t SetPlgin(const QString &strFileName);
+
     // Fills Combo2 with the twelve ticket-number styles and selects the first.
     void AddComboItem();
     // The folder dialog; "" when cancelled. strDefPath is accepted and not used: the dialog

@@ -1,0 +1,70 @@
+// What one ticket preview costs: the bar-code sample drawn for a stop, as the display does at
+// every stop (the pane cleared, the plug-in looked up, the ticket drawn), and a parse of the
+// file, which the library saves by keeping files that have not changed.
+
+#include "common/Fonts.h"
+#include "reslib/SeirikenPlugin.h"
+#include "reslib/Zk4Plugin.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString samplePath()
+{
+    // The demo folder beside the build's bench folder holds the samples.
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../demo/barcode.4SP");
+}
+
+void BM_DrawBarcodeTicket(benchmark::State &state)
+{
+    const QString path = samplePath();
+    QImage pane(224, 112, QImage::Format_RGB32);
+    std::int16_t stop = 1;
+    for (auto _ : state) {
+        pane.fill(Qt::white);
+        const int drawn = faruna::ZK4_DrawSeiriken(path, pane, QStringLiteral("市役所前"),
+                                                   QStringLiteral("01-09-2008"),
+                                                   QStringLiteral("17:05:30"), 12, stop, stop, 1);
+        if (drawn != 1) {
+            state.SkipWithError("the bar-code sample is not in the demo folder");
+            break;
+        }
+        stop = static_cast<std::int16_t>(stop % 40 + 1);
+        benchmark::DoNotOptimize(pane.constBits());
+    }
+}
+BENCHMARK(BM_DrawBarcodeTicket)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseBarcodePlugin(benchmark::State &state)
+{
+    QFile file(samplePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("the bar-code sample is not in the demo folder");
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    for (auto _ : state) {
+        auto plugin = faruna::parseSeirikenPlugin(bytes);
+        benchmark::DoNotOptimize(plugin);
+    }
+}
+BENCHMARK(BM_ParseBarcodePlugin)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    faruna::installFontSubstitutes();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
