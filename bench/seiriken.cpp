@@ -2,9 +2,15 @@
 // every stop (the pane cleared, the plug-in looked up, the ticket drawn), and a parse of the
 // file, which the library saves by keeping files that have not changed.
 
+#include "app/Form1.h"
 #include "common/Fonts.h"
+#include "common/MessageBox.h"
+#include "common/Wait.h"
+#include "operation/TicketPreviewGroup.h"
+#include "operation/frmCtl.h"
 #include "reslib/SeirikenPlugin.h"
 #include "reslib/Zk4Plugin.h"
+#include "settings/frmOption.h"
 
 #include <QApplication>
 #include <QFile>
@@ -38,6 +44,44 @@ void BM_DrawBarcodeTicket(benchmark::State &state)
     }
 }
 BENCHMARK(BM_DrawBarcodeTicket)->Unit(benchmark::kMicrosecond);
+
+// The preview step of DispData on the control panel, with the preview open on the demo route:
+// the date chosen, the pane cleared, the ticket drawn and the pane repainted on screen.
+void BM_PreviewStep(benchmark::State &state)
+{
+    using namespace faruna;
+    setMessageResponder([](const MessageRequest &) { return MsgResult::Ok; });
+    setWaitHook([](int) {});
+    Form1 panel(QStringLiteral("bench"));
+    frmOption options(panel);
+    frmCtl ctl(panel, options);
+    options.setControlPanel(&ctl);
+    panel.setControlPanel(&ctl);
+    options.Text2[0]->setText(QCoreApplication::applicationDirPath() + QStringLiteral("/../demo"));
+    options.chkUseSeiriPrev->setCheckState(Qt::Checked);
+    options.SetPlgin(samplePath());
+    options.txtSeiriPlgDir->setText(samplePath());
+    ctl.Label2[0]->setText(QStringLiteral("12"));
+    ctl.Label2[2]->setText(QStringLiteral("1"));
+    ctl.Command1_Click(1);
+    ctl.Check4->setChecked(true);
+    ctl.show();
+    QCoreApplication::processEvents();
+    const int stops = ctl.fareData().DataCount;
+    if (stops < 1) {
+        state.SkipWithError("the demo route is not in the demo folder");
+        return;
+    }
+    std::int16_t n = 1;
+    for (auto _ : state) {
+        ctl.ticketPreview().showTicketPreview(n);
+        ctl.picSeirikenPrev->repaint();
+        n = static_cast<std::int16_t>(n % stops + 1);
+    }
+    setWaitHook({});
+    setMessageResponder({});
+}
+BENCHMARK(BM_PreviewStep)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseBarcodePlugin(benchmark::State &state)
 {

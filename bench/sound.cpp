@@ -9,6 +9,7 @@
 #include "sound/AudioMixer.h"
 #include "sound/MidiSynth.h"
 #include "sound/SampleBuffer.h"
+#include "sound/SoftLimiter.h"
 #include "sound/mci.h"
 
 #include <QByteArray>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -265,5 +267,26 @@ void LaterMidiOpen(benchmark::State &state)
 BENCHMARK(LaterMidiOpen)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// The output limiter over one device buffer (512 stereo frames): a quiet buffer (every sample
+// below the knee, the usual case), a loud one (every sample above it) and a mix of both.
+void SoftLimiterBuffer(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    std::vector<float> source(std::size_t(AudioMixer::BufferFrames) * AudioMixer::Channels);
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        const float wave = float(std::sin(double(i) * 0.05));
+        const float loud = kind == 1 || (kind == 2 && i % 4 == 0);
+        source[i] = loud ? 1.5f * (wave >= 0 ? 1 : -1) + 0.1f * wave : 0.8f * wave;
+    }
+    std::vector<float> buffer(source.size());
+    for (auto _ : state) {
+        std::copy(source.begin(), source.end(), buffer.begin());
+        SoftLimiter::process(buffer.data(), buffer.size());
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(SoftLimiterBuffer)->ArgName("quiet0_loud1_quarter2")->Arg(0)->Arg(1)->Arg(2);
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 // the rest of the system reads the control itself at the moment it needs the value.
 
 #include "common/Color.h"
+#include "operation/Failure.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace faruna {
 
@@ -30,6 +32,7 @@ class OptionDigitPage;
 class OptionChimeiPage;
 class OptionSoundPage;
 class OptionTicketPage;
+struct SettingsRecord;
 
 class frmOption : public QDialog
 {
@@ -45,6 +48,13 @@ public:
 
     // Carries the display options over to the panel window.
     void SetProp();
+
+    // Copies the controls into blocks 1 to 6 of the settings record; reading has no side effects.
+    void GetOptionInfo(SettingsRecord &record) const;
+    // Copies blocks 1 to 6 into the controls, in the dialog's own order; a check box that changes
+    // state or an option button that becomes selected runs its Click handler, as a user's click
+    // would. A value its control cannot hold fails there; what was set before it stays.
+    std::optional<Failure> SetOptionInfo(const SettingsRecord &record);
 
     // Loads a ticket plug-in into the ticket page: 0 for an empty path or an invalid plug-in,
     // 2 once loaded.

@@ -15,12 +15,18 @@ namespace faruna::mdlIniIoEx {
 // The file this model reads and writes; App sets it at start.
 void setSettingsFile(const QString &path);
 QString settingsFile();
+// The folder that holds the settings file, with a trailing "/": small per-model files of other
+// parts live beside it, under names of their own.
+QString settingsFolder();
 
-// Reads the file and restores the options dialog, the control panel and the panel window.
-// The file format is not in place yet: nothing is read, every default stays.
+// Reads the file and restores the panel's digits and stop-name display, the options dialog, the
+// control panel and the panel window, then applies the options. A missing file changes nothing
+// and says nothing; any other failure shows the error box and skips the steps after it. A file
+// that ends early leaves the settings past its end as they were.
 void LoadSettings(Form1 &panel, frmOption &options, frmCtl &ctl);
 
-// Writes the whole file. The file format is not in place yet: nothing is written.
+// Writes the whole file. The old file is replaced only once the new one is whole on the disk;
+// a failure keeps it and shows the error box.
 void SaveSettings(Form1 &panel, frmOption &options, frmCtl &ctl);
 
 } // namespace faruna::mdlIniIoEx

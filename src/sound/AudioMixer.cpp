@@ -2,6 +2,7 @@
 
 #include "SampleBuffer.h"
 #include "SdlLibrary.h"
+#include "SoftLimiter.h"
 
 #include <algorithm>
 #include <dlfcn.h>
@@ -75,6 +76,7 @@ bool AudioMixer::open()
         m_releaseClock = false;
         m_budget = 0;
         m_framesRendered = 0;
+        m_recorded.clear();
     }
     const SDL_AudioDeviceID device =
         sdl->SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
@@ -246,20 +248,43 @@ std::uint64_t AudioMixer::framesRendered() const
     return m_framesRendered;
 }
 
+void AudioMixer::setRecording(bool record)
+{
+    std::lock_guard guard(m_mutex);
+    m_recording = record;
+    if (!record)
+        m_recorded = {};
+}
+
+std::vector<float> AudioMixer::recorded() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_recorded;
+}
+
 void AudioMixer::callback(void *self, unsigned char *stream, int bytes)
 {
     auto *mixer = static_cast<AudioMixer *>(self);
     const int frames = bytes / int(sizeof(float) * Channels);
     std::unique_lock held(mixer->m_mutex);
-    if (mixer->m_manualActive) {
-        mixer->m_clockChanged.wait(
-            held, [mixer] { return mixer->m_budget > 0 || mixer->m_releaseClock; });
+    auto *out = reinterpret_cast<float *>(stream);
+    if (!mixer->m_manualActive) {
+        mixer->render(out, frames);
+        return;
     }
-    mixer->render(reinterpret_cast<float *>(stream), frames);
-    if (mixer->m_manualActive && mixer->m_budget > 0) {
-        --mixer->m_budget;
-        mixer->m_clockChanged.notify_all();
+    mixer->m_clockChanged.wait(held,
+                               [mixer] { return mixer->m_budget > 0 || mixer->m_releaseClock; });
+    if (mixer->m_budget == 0) {
+        // Closing: SDL may or may not still write this buffer, so it must not count as heard.
+        std::fill(out, out + std::size_t(frames) * Channels, 0.0f);
+        return;
     }
+    mixer->render(out, frames);
+    if (mixer->m_recording)
+        mixer->m_recorded.insert(mixer->m_recorded.end(), out,
+                                 out + std::size_t(frames) * Channels);
+    --mixer->m_budget;
+    mixer->m_clockChanged.notify_all();
 }
 
 void AudioMixer::render(float *out, int frames)
@@ -284,8 +309,7 @@ void AudioMixer::render(float *out, int frames)
     }
     for (AudioSource *source : m_sources)
         source->mix(out, frames);
-    for (std::size_t i = 0; i < std::size_t(frames) * Channels; ++i)
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    SoftLimiter::process(out, std::size_t(frames) * Channels);
     m_framesRendered += std::uint64_t(frames);
 }
 

@@ -89,6 +89,12 @@ public:
     void advance(int frames);
     // Frames mixed since the device opened.
     std::uint64_t framesRendered() const;
+    // With recording chosen before open (and the manual clock), every buffer that advance()
+    // asks for is also kept, exactly as it went to the device; recorded() returns them since
+    // the device opened (interleaved stereo). Buffers the device mixes while it closes are
+    // silence and are neither recorded nor counted in framesRendered().
+    void setRecording(bool record);
+    std::vector<float> recorded() const;
 
 private:
     struct Voice
@@ -119,6 +125,8 @@ private:
     bool m_manualClock = false;
     bool m_manualActive = false;
     bool m_releaseClock = false;
+    bool m_recording = false;
+    std::vector<float> m_recorded;
     int m_budget = 0; // buffers the manual clock still allows
     std::uint64_t m_framesRendered = 0;
     VoiceId m_nextId = 1;

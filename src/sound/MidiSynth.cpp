@@ -237,6 +237,8 @@ void MidiSynth::halt(Slot &slot)
         m_fluid->delete_fluid_player(slot.player);
     slot.player = nullptr;
     slot.playing = false;
+    slot.passed = false;
+    slot.tailFrames = 0;
     for (int c = 0; c < ChannelsPerSlot; ++c)
         m_fluid->fluid_synth_all_sounds_off(m_synth, slot.base + c);
 }
@@ -247,6 +249,15 @@ bool MidiSynth::isPlaying(int slot) const
         return false;
     auto held = AudioMixer::instance().lock();
     return m_slots[slot].playing;
+}
+
+bool MidiSynth::holdsWait(int slot) const
+{
+    if (!valid(slot))
+        return false;
+    auto held = AudioMixer::instance().lock();
+    const Slot &s = m_slots[slot];
+    return s.playing && !(s.passed && s.tailFrames * 1000 >= std::int64_t(ReleaseWaitMs) * m_rate);
 }
 
 int MidiSynth::openSequenceCount() const
@@ -346,11 +357,15 @@ void MidiSynth::mix(float *out, int frames)
         Slot &slot = m_slots[i];
         if (!slot.playing)
             continue;
-        const bool passed =
-            !slot.player ||
-            m_fluid->fluid_player_get_current_tick(slot.player) >= slot.info.totalTicks ||
-            m_fluid->fluid_player_get_status(slot.player) == FLUID_PLAYER_DONE;
-        if (!passed)
+        if (slot.passed) {
+            slot.tailFrames += frames;
+        } else {
+            slot.passed =
+                !slot.player ||
+                m_fluid->fluid_player_get_current_tick(slot.player) >= slot.info.totalTicks ||
+                m_fluid->fluid_player_get_status(slot.player) == FLUID_PLAYER_DONE;
+        }
+        if (!slot.passed)
             continue;
         if (held[i])
             releaseNotes(slot); // a file that leaves notes on: let go at its end

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -32,8 +33,11 @@ class MidiSynth : public AudioSource
 public:
     static constexpr int Slots = 8;
     static constexpr int ChannelsPerSlot = 16;
-    // FluidSynth's default of 0.2 is far quieter than a Wave file at full scale.
-    static constexpr double Gain = 1.0;
+    // Measured on 31 General MIDI arrangements from Debian's packages (bench/midipeak): at gain
+    // 1.0 most pass full scale, the loudest peaking at 3.05; at 0.3 that one peaks at 0.92
+    // and everything stays below full scale, while FluidSynth's own 0.2 would leave the usual
+    // file far quieter than a Wave file.
+    static constexpr double Gain = 0.3;
 
     // The synthesiser at the mixer's rate, made on first use. Nothing while the mixer is closed
     // or when no sound font loads (remembered until discard()).
@@ -58,6 +62,13 @@ public:
     void stop(int slot);
     // True from play until the player has passed the last tick and no note of the slot sounds.
     bool isPlaying(int slot) const;
+    // True from play until the last event has played and the notes have had at most
+    // ReleaseWaitMs to die away: a synchronous play waits this long, and a longer tail goes on
+    // sounding by itself.
+    bool holdsWait(int slot) const;
+    static constexpr int ReleaseWaitMs = 300;
+    // FluidSynth's player takes at most 127 tracks; a file with more would open and play nothing.
+    static constexpr int MaxTracks = 127;
     int openSequenceCount() const;
 
     void mix(float *out, int frames) override;
@@ -69,6 +80,8 @@ private:
         int base = 0; // first synthesiser channel
         bool used = false;
         bool playing = false;
+        bool passed = false;         // the player has played the last event
+        std::int64_t tailFrames = 0; // rendered since then
         QByteArray bytes;
         MidiFileInfo info;
         _fluid_player_t *player = nullptr;

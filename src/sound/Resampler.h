@@ -14,7 +14,11 @@ public:
     // Ratios whose reduced output side exceeds this are not handled (an odd rate such as
     // 44 101 Hz); the filter table would grow past a few hundred kilobytes.
     static constexpr int MaxPhases = 2048;
-    static constexpr int ZeroCrossings = 8; // each side of the sinc, at the lower of the two rates
+    // Rates beyond any real recording, and tables beyond a few megabytes, are not built: a file
+    // that claims 2 GHz would otherwise ask for gigabytes of taps.
+    static constexpr int MaxRate = 384000;
+    static constexpr std::size_t MaxTaps = std::size_t(1) << 20;
+    static constexpr int ZeroCrossings = 17; // each side of the sinc, at the lower of the two rates
 
     Resampler(int inRate, int outRate);
     // The same, made once for a pair of rates used again and again.

@@ -80,7 +80,8 @@ std::shared_ptr<const SampleBuffer> convert(const SdlLibrary &sdl, const Uint8 *
                                             std::size_t bytes, SDL_AudioFormat format, int channels,
                                             int sourceRate, int rate)
 {
-    if (rate <= 0 || sourceRate <= 0 || channels <= 0)
+    if (rate <= 0 || sourceRate < SampleBuffer::MinRate || sourceRate > SampleBuffer::MaxRate ||
+        channels <= 0)
         return nullptr;
     const std::size_t frameBytes = std::size_t(SDL_AUDIO_BITSIZE(format) / 8) * channels;
     if (frameBytes == 0 || bytes % frameBytes != 0)

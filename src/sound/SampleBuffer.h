@@ -18,6 +18,9 @@ public:
 
     // Sounds longer than this are refused rather than held in memory (about 230 MB at 48 kHz).
     static constexpr double MaxSeconds = 600;
+    // Sample rates a sound may have; a file outside them is a bad file, whatever it holds.
+    static constexpr int MinRate = 1;
+    static constexpr int MaxRate = 384000;
 
     // Decodes a Wave file (PCM, float, ADPCM, A-law, mu-law) and converts it to `rate`.
     // Nothing for bytes that are not a complete Wave file of a supported kind.

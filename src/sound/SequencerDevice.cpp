@@ -18,7 +18,7 @@ std::unique_ptr<SequencerDevice> SequencerDevice::open(const QString &path, Fail
         return nullptr;
     const QByteArray bytes = file.readAll();
     const auto info = scanMidiFile(bytes);
-    if (!info)
+    if (!info || info->trackCount > MidiSynth::MaxTracks)
         return nullptr;
     // The sound font is loaded here, by the first MIDI file that opens.
     MidiSynth *synth = MidiSynth::instance();
@@ -53,6 +53,12 @@ bool SequencerDevice::isPlaying() const
 {
     MidiSynth *synth = MidiSynth::current();
     return synth && synth->isPlaying(m_slot);
+}
+
+bool SequencerDevice::holdsWait() const
+{
+    MidiSynth *synth = MidiSynth::current();
+    return synth && synth->holdsWait(m_slot);
 }
 
 void SequencerDevice::close()

@@ -15,7 +15,7 @@ public:
     enum class Failure
     {
         None,
-        BadFile,       // unreadable, or not a MIDI file
+        BadFile,       // unreadable, not a MIDI file, or more tracks than the player takes
         NoSynthesiser, // no sound font, or the mixer is closed
         NoFreeSlot,
     };
@@ -25,6 +25,7 @@ public:
     void play() override;
     void stop() override;
     bool isPlaying() const override;
+    bool holdsWait() const override;
     void close() override;
     double lengthMs() const override { return m_lengthMs; }
 

@@ -183,7 +183,7 @@ int play(const mci::Command &command)
     const QDeadlineTimer deadline(qint64(entry->device->lengthMs()) + WaitSlackMs);
     blockingWaitUntil([serial, deadline] {
         Entry *playing = table().findSerial(serial);
-        return !playing || !playing->device->isPlaying() || deadline.hasExpired();
+        return !playing || !playing->device->holdsWait() || deadline.hasExpired();
     });
     return mci::NoError;
 }
@@ -282,6 +282,12 @@ bool isPlaying(const QString &alias)
 {
     const Entry *entry = table().find(alias);
     return entry && entry->device->isPlaying();
+}
+
+bool holdsWait(const QString &alias)
+{
+    const Entry *entry = table().find(alias);
+    return entry && entry->device->holdsWait();
 }
 
 int openDeviceCount()

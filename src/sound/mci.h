@@ -67,6 +67,8 @@ void setCommandObserver(CommandObserver observer);
 
 bool isOpen(const QString &alias);
 bool isPlaying(const QString &alias);
+// True while a synchronous play of the alias would still wait.
+bool holdsWait(const QString &alias);
 int openDeviceCount();
 
 // Closes every open device.

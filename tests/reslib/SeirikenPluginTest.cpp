@@ -228,6 +228,8 @@ TEST(SeirikenPluginFormat, RefusesBadFilesWhole)
         "[1, 2]",
         "{\"format\": \"faruna-ticket\",",
         QByteArray(1000, '['),
+        // Nested deeper than any reader should recurse, closed properly, inside 1 MB.
+        "{\"notes\": " + QByteArray(400000, '[') + QByteArray(400000, ']') + "}",
         QByteArray("\x00\x01\x02", 3),
     };
     for (const QByteArray &bytes : raw)

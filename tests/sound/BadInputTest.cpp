@@ -87,7 +87,8 @@ TEST_F(BadInput, MidiFilesCutShortEndWithoutHanging)
         const QString path = writeFile(QStringLiteral("cut.mid"), bytes);
         PlaySoundFile(path, QStringLiteral("S2"), -1, 0);
         EXPECT_TRUE(mci::isOpen(QStringLiteral("busS2")));
-        EXPECT_FALSE(mci::isPlaying(QStringLiteral("busS2")));
+        // The wait is over; the last note's release may still ring by itself.
+        EXPECT_FALSE(mci::holdsWait(QStringLiteral("busS2")));
     }
     clock.stop();
     // At least the first file's notes were heard.

@@ -2,6 +2,7 @@
 
 #include "SoundTestSupport.h"
 #include "sound/MidiSynth.h"
+#include "sound/SoftLimiter.h"
 #include "sound/mci.h"
 #include "sound/mdlSndAPI.h"
 
@@ -135,23 +136,118 @@ TEST_F(MidiOutput, EverySlotTakenRefusesTheNextFile)
 TEST_F(MidiOutput, SynchronousMidiPlayReturnsAfterTheLastNote)
 {
     writeFile(QStringLiteral("short.mid"), oneNoteMidi(72, 200, 0));
-    // The clock runs while the file plays, so it stops at the buffer where the file ended.
+    // The clock runs while the play waits, so it stops at the buffer where the wait ended.
     QTimer clock;
     QObject::connect(&clock, &QTimer::timeout, [&] {
-        if (mci::isPlaying(QStringLiteral("busS3")))
+        if (mci::holdsWait(QStringLiteral("busS3")))
             render(Buffer);
     });
     clock.start(0);
     PlaySoundFile(folder() + QStringLiteral("/short.mid"), QStringLiteral("S3"), -1, 0);
     clock.stop();
     const std::uint64_t returned = m_mixer.framesRendered();
-    EXPECT_FALSE(mci::isPlaying(QStringLiteral("busS3")));
     EXPECT_GE(returned, std::uint64_t(rate() / 5));
+    EXPECT_LE(returned,
+              std::uint64_t(rate() / 5 + rate() * MidiSynth::ReleaseWaitMs / 1000 + 2 * Buffer));
     const auto out = output(Take::Louder);
     EXPECT_GT(peak(out, 0, std::size_t(rate() / 5)), 0.05f);
-    // As soon as the piano's release has faded, not the two seconds a player's status takes.
-    EXPECT_LE(returned - lastSound(out), std::uint64_t(2 * Buffer));
-    EXPECT_LT(lastSound(out), returned);
+}
+
+TEST_F(MidiOutput, SynchronousPlayLeavesALongReleaseSoundingByItself)
+{
+    // A warm pad rings for seconds after its note-off; the wait ends 0.3 s into that tail.
+    writeFile(QStringLiteral("pad.mid"), oneNoteMidi(60, 500, 89));
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] {
+        if (mci::holdsWait(QStringLiteral("busS3")))
+            render(Buffer);
+    });
+    clock.start(0);
+    PlaySoundFile(folder() + QStringLiteral("/pad.mid"), QStringLiteral("S3"), -1, 0);
+    clock.stop();
+    const std::uint64_t returned = m_mixer.framesRendered();
+    const auto noteEnd = std::uint64_t(rate() / 2);
+    const auto tail = std::uint64_t(rate() * MidiSynth::ReleaseWaitMs / 1000);
+    EXPECT_GE(returned, noteEnd + tail);
+    EXPECT_LE(returned, noteEnd + tail + 2 * Buffer);
+    EXPECT_TRUE(mci::isPlaying(QStringLiteral("busS3")));
+    render(rate() / 2);
+    const auto out = output(Take::Louder);
+    // Still sounding after the wait, then dying away.
+    EXPECT_GT(peak(out, returned, returned + Buffer), 0.005f);
+    EXPECT_GT(lastSound(out), returned + 4 * Buffer);
+}
+
+// A dense chord of loud saw-tooth leads: its peak at gain 1.0 would be far past full scale.
+QByteArray loudChordMidi()
+{
+    std::vector<MidiEvent> events = {{0, {0xC0, 81}}, {0, {0xB0, 7, 127}}, {0, {0xB0, 11, 127}}};
+    const std::uint8_t keys[] = {48, 55, 60, 64, 67, 72};
+    for (std::uint8_t key : keys)
+        events.push_back({0, {0x90, key, 127}});
+    for (std::size_t i = 0; i < std::size(keys); ++i)
+        events.push_back({i == 0 ? 480u : 0u, {0x80, keys[i], 64}});
+    return midiBytes(events);
+}
+
+TEST_F(MidiOutput, LoudArrangementStaysBelowFullScale)
+{
+    PlaySoundFile(writeFile(QStringLiteral("loud.mid"), loudChordMidi()), QStringLiteral("S1"), 0,
+                  0);
+    ASSERT_TRUE(mci::isPlaying(QStringLiteral("busS1")));
+    ASSERT_GT(renderUntilEnded(QStringLiteral("busS1"), 5000), 0u);
+    const auto out = output(Take::Louder);
+    const float loudest = peak(out, 0, out.size());
+    EXPECT_GT(loudest / MidiSynth::Gain, 1.2) << "the fixture would clip at gain 1.0";
+    // Below the limiter's knee: the synthesiser's gain alone keeps it clean.
+    EXPECT_LT(loudest, SoftLimiter::Knee);
+    EXPECT_GT(loudest, 0.2f);
+}
+
+// A format-1 file of `tracks` tracks; only the last one plays a note.
+QByteArray manyTrackMidi(int tracks)
+{
+    QByteArray out("MThd");
+    const auto big = [&out](std::uint32_t v, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i)
+            out.append(char((v >> (8 * i)) & 0xFF));
+    };
+    big(6, 4);
+    big(1, 2);
+    big(std::uint32_t(tracks), 2);
+    big(480, 2);
+    const QByteArray empty = QByteArray::fromHex("00FF2F00");
+    // Program 77, key 72 on, 511 ticks later off, end of track.
+    const QByteArray note = QByteArray::fromHex("00C04D"
+                                                "00904864"
+                                                "837F804840"
+                                                "00FF2F00");
+    for (int t = 0; t < tracks; ++t) {
+        const QByteArray &track = t == tracks - 1 ? note : empty;
+        out += "MTrk";
+        big(std::uint32_t(track.size()), 4);
+        out += track;
+    }
+    return out;
+}
+
+TEST_F(MidiOutput, MoreTracksThanThePlayerTakesAreRefusedAtOpen)
+{
+    const QString most = writeFile(QStringLiteral("127.mid"), manyTrackMidi(MidiSynth::MaxTracks));
+    const QString over =
+        writeFile(QStringLiteral("128.mid"), manyTrackMidi(MidiSynth::MaxTracks + 1));
+    EXPECT_EQ(mciSendString(
+                  QStringLiteral("open \"%1\" type sequencer alias over wait").arg(over).toUtf8()),
+              mci::CannotOpenFile);
+    EXPECT_FALSE(mci::isOpen(QStringLiteral("over")));
+    ASSERT_EQ(mciSendString(
+                  QStringLiteral("open \"%1\" type sequencer alias most wait").arg(most).toUtf8()),
+              mci::NoError);
+    // The note on the last of 127 tracks is heard.
+    mciSendString("play most from 0");
+    render(20 * Buffer);
+    const auto out = output(Take::Louder);
+    EXPECT_GT(peak(out, 0, out.size()), 0.02f);
 }
 
 } // namespace

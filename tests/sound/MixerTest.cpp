@@ -2,11 +2,13 @@
 
 #include "SoundTestSupport.h"
 #include "sound/SampleBuffer.h"
+#include "sound/SoftLimiter.h"
 #include "sound/SoundFont.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace faruna;
 using namespace faruna::test;
@@ -63,9 +65,9 @@ TEST_F(Mixer, RemovingABufferCutsItAndStartsAreRecorded)
                   {0.0f, 2 * Buffer}, {0.25f, 3 * Buffer}, {0.5f, Buffer}, {0.0f, Buffer}}));
 }
 
-TEST_F(Mixer, OutputIsClampedAndStereoIsKept)
+TEST_F(Mixer, OutputIsLimitedAndStereoIsKept)
 {
-    // Left loud, right quiet, on three voices at once: 3 x 0.5 clips at full scale.
+    // Left loud, right quiet, on three voices at once: 3 x 0.5 would pass full scale.
     std::vector<float> frames;
     for (int i = 0; i < Buffer; ++i) {
         frames.push_back(0.5f);
@@ -77,8 +79,44 @@ TEST_F(Mixer, OutputIsClampedAndStereoIsKept)
     render(2 * Buffer);
     const auto left = output(Take::Left);
     const auto right = output(Take::Right);
-    EXPECT_EQ(spans(left), (std::vector<Span>{{1.0f, Buffer}, {0.0f, left.size() - Buffer}}));
-    EXPECT_EQ(spans(right), (std::vector<Span>{{-0.375f, Buffer}, {0.0f, right.size() - Buffer}}));
+    ASSERT_EQ(left.size(), std::size_t(2 * Buffer));
+    const auto loud = spans(left);
+    ASSERT_EQ(loud.size(), 2u);
+    EXPECT_EQ(loud[0].frames, std::size_t(Buffer));
+    EXPECT_GT(loud[0].value, 0.999f);
+    EXPECT_LE(loud[0].value, 1.0f);
+    EXPECT_EQ(loud[1], (Span{0.0f, std::size_t(Buffer)}));
+    EXPECT_EQ(spans(right), (std::vector<Span>{{-0.375f, Buffer}, {0.0f, Buffer}}));
+}
+
+TEST(SoftLimiterCurve, QuietSamplesPassAndLoudOnesBendBelowFullScale)
+{
+    // Below -1 dBFS nothing changes, bit for bit.
+    for (float s : {0.0f, 0.25f, -0.5f, 0.89f, -0.89f, SoftLimiter::Knee, -SoftLimiter::Knee})
+        EXPECT_EQ(SoftLimiter::apply(s), s) << s;
+    // Above it: rising, symmetric, continuous at the knee, never beyond full scale.
+    float previous = SoftLimiter::Knee;
+    for (float s = SoftLimiter::Knee + 0.001f; s < 4.0f; s += 0.01f) {
+        const float limited = SoftLimiter::apply(s);
+        EXPECT_GE(limited, previous) << s;
+        EXPECT_LE(limited, 1.0f) << s;
+        EXPECT_LE(limited, s) << s;
+        EXPECT_EQ(SoftLimiter::apply(-s), -limited) << s;
+        previous = limited;
+    }
+    EXPECT_NEAR(SoftLimiter::apply(SoftLimiter::Knee + 1e-4f), SoftLimiter::Knee + 1e-4f, 1e-6f);
+    EXPECT_LT(SoftLimiter::apply(0.95f), 0.95f);
+    EXPECT_GT(SoftLimiter::apply(1.0f), 0.97f);
+    EXPECT_GT(SoftLimiter::apply(3.0f), 0.9999f);
+    EXPECT_EQ(SoftLimiter::apply(std::numeric_limits<float>::infinity()), 1.0f);
+    EXPECT_EQ(SoftLimiter::apply(-std::numeric_limits<float>::infinity()), -1.0f);
+    EXPECT_EQ(SoftLimiter::apply(std::numeric_limits<float>::quiet_NaN()), 0.0f);
+
+    // The buffer form does the same to every sample.
+    std::vector<float> buffer = {0.5f, 1.5f, -2.0f, 0.0f, -0.7f};
+    SoftLimiter::process(buffer.data(), buffer.size());
+    EXPECT_EQ(buffer, (std::vector<float>{0.5f, SoftLimiter::apply(1.5f), SoftLimiter::apply(-2.0f),
+                                          0.0f, -0.7f}));
 }
 
 TEST(SampleBufferConversion, RatesAndFormatsBecomeStereoFloat)
@@ -110,6 +148,30 @@ TEST(SampleBufferConversion, RatesAndFormatsBecomeStereoFloat)
     // Longer than the mixer keeps: refused, not held.
     const std::vector<std::int16_t> huge(std::size_t(SampleBuffer::MaxSeconds * 8000) + 8000);
     EXPECT_FALSE(SampleBuffer::fromPcm16(huge.data(), huge.size(), 1, 8000, 48000));
+}
+
+TEST(SampleBufferConversion, RatesOutsideOneHertzTo384KilohertzAreBadFiles)
+{
+    // 44 bytes claiming 2 147 483 592 Hz and no samples.
+    const QByteArray claims2GHz = QByteArray::fromHex(
+        "524946462400000057415645666d74201000000001000100c8ffff7f90ffffff020010006461746100000000");
+    EXPECT_FALSE(SampleBuffer::fromWave(claims2GHz, 48000));
+    struct Case
+    {
+        int rate;
+        bool accepted;
+    };
+    for (const Case c : {Case{1, true}, Case{8000, true}, Case{384000, true}, Case{384001, false},
+                         Case{1000000, false}}) {
+        SCOPED_TRACE(c.rate);
+        const auto buffer = SampleBuffer::fromWave(waveBytes(level(0.25, 4), c.rate), 48000);
+        EXPECT_EQ(bool(buffer), c.accepted);
+        if (buffer)
+            EXPECT_EQ(buffer->frames(), std::size_t(std::ceil(4.0 * 48000 / c.rate)));
+    }
+    const std::vector<std::int16_t> pcm = level(0.25, 4);
+    EXPECT_FALSE(SampleBuffer::fromPcm16(pcm.data(), pcm.size(), 1, 0, 48000));
+    EXPECT_FALSE(SampleBuffer::fromPcm16(pcm.data(), pcm.size(), 1, 400000, 48000));
 }
 
 TEST(SoundFontPlaces, DebianPlacesInOrderAndOnlyRealSoundFonts)

@@ -77,7 +77,8 @@ TEST(Resampler, LengthCoversTheWholeInputAndLevelsStayExact)
     const std::vector<float> level(2 * 1600, 0.25f);
     const auto out = run(up, level);
     // Away from the two ends a constant level passes unchanged, to the last frames.
-    for (std::size_t i = 2 * 40; i < out.size() - 2 * 40; ++i)
+    // (the filter reaches 19 input frames, 57 output frames, each side).
+    for (std::size_t i = 2 * 60; i < out.size() - 2 * 60; ++i)
         ASSERT_NEAR(out[i], 0.25f, 1e-5f) << i;
 }
 
@@ -89,6 +90,71 @@ TEST(Resampler, WhatTheLowerRateCannotHoldIsRemoved)
     // The image of 6 kHz at 16 kHz lies at 10 kHz once the rate is 48 kHz.
     const auto up = run(Resampler(16000, 48000), stereoTone(6000, 16000, 3200));
     EXPECT_LT(amplitudeAt(up, 10000, 48000), 0.5 * 0.01);
+}
+
+// Amplitude of the `hz` component of the left channel under a Hann window over the whole
+// buffer, whose side lobes fall fast enough to see a component 60 dB below a near tone.
+double windowedAmplitude(const std::vector<float> &stereo, double hz, int rate)
+{
+    const std::size_t frames = stereo.size() / 2;
+    double re = 0, im = 0, weight = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * double(i) / double(frames));
+        const double phase = 2 * std::numbers::pi * hz * double(i) / rate;
+        re += w * stereo[2 * i] * std::cos(phase);
+        im += w * stereo[2 * i] * std::sin(phase);
+        weight += w;
+    }
+    return 2 * std::hypot(re, im) / weight;
+}
+
+double decibels(double amplitude, double reference)
+{
+    return 20 * std::log10(amplitude / reference);
+}
+
+TEST(Resampler, TopOctaveKeepsItsLevelAndItsImagesStayDown)
+{
+    struct Case
+    {
+        int from;
+        int to;
+        double hz;    // 0.9 of the lower Nyquist frequency
+        double image; // where the tone's image or alias lands at the output rate
+    };
+    // Up: the image of f lies at from - f (folded at the output's Nyquist frequency when above
+    // it). Down: the tone at 1.1 of the output's Nyquist frequency folds onto 0.9 of it.
+    const Case cases[] = {
+        {22050, 48000, 9922.5, 22050 - 9922.5},
+        {44100, 48000, 19845, 48000 - (44100 - 19845)},
+        {16000, 48000, 7200, 16000 - 7200},
+        {96000, 48000, 21600, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << " at " << c.hz << " Hz");
+        const Resampler resampler(c.from, c.to);
+        ASSERT_TRUE(resampler.isValid());
+        const auto out = run(resampler, stereoTone(c.hz, c.from, std::size_t(c.from / 2)));
+        EXPECT_GT(decibels(windowedAmplitude(out, c.hz, c.to), 0.5), -0.5);
+        if (c.image > 0)
+            EXPECT_LT(decibels(windowedAmplitude(out, c.image, c.to), 0.5), -60.0);
+    }
+    // Going down, what lies just above the output's Nyquist frequency is removed, not folded.
+    const double above = 1.1 * 24000;
+    const auto down = run(Resampler(96000, 48000), stereoTone(above, 96000, 48000));
+    EXPECT_LT(decibels(windowedAmplitude(down, 48000 - above, 48000), 0.5), -60.0);
+}
+
+TEST(Resampler, RatesBeyondRealRecordingsBuildNoTable)
+{
+    // A file may claim any rate; a table for 2 GHz would take gigabytes.
+    EXPECT_FALSE(Resampler(2147483592, 48000).isValid());
+    EXPECT_FALSE(Resampler(Resampler::MaxRate + 1, 48000).isValid());
+    EXPECT_FALSE(Resampler(48000, Resampler::MaxRate + 1).isValid());
+    EXPECT_TRUE(Resampler(Resampler::MaxRate, 48000).isValid());
+    // A ratio whose table would pass the bound is left to SDL instead of built.
+    EXPECT_FALSE(Resampler(Resampler::MaxRate, 7).isValid());
+    EXPECT_EQ(Resampler(Resampler::MaxRate, 7).outputFrames(1000), 0u);
 }
 
 TEST(Resampler, OddRatiosAreLeftToSdl)

@@ -135,6 +135,7 @@ void DiskAudioTest::SetUp()
     qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(m_output));
     qputenv("SDL_DISKAUDIODELAY", "0");
     m_mixer.setManualClock(true);
+    m_mixer.setRecording(true);
     ASSERT_TRUE(m_mixer.open());
     m_rate = m_mixer.sampleRate();
     ASSERT_EQ(m_rate, AudioMixer::PreferredRate);
@@ -148,6 +149,7 @@ void DiskAudioTest::TearDown()
     mci::closeAll();
     m_mixer.close();
     m_mixer.setManualClock(false);
+    m_mixer.setRecording(false);
     qputenv("SDL_AUDIODRIVER", "dummy");
 }
 
@@ -160,20 +162,24 @@ std::vector<float> DiskAudioTest::output(Take take)
 {
     mci::closeAll();
     m_mixer.close();
-    const QByteArray bytes = readFile(m_output);
-    const std::size_t fileFrames = std::size_t(bytes.size()) / (sizeof(float) * 2);
-    const std::size_t mixed = std::size_t(m_mixer.framesRendered());
-    // The driver writes silence of its own while the device is paused before the first buffer.
-    EXPECT_GE(fileFrames, mixed);
-    std::vector<float> left;
-    for (std::size_t i = fileFrames - std::min(fileFrames, mixed); i < fileFrames; ++i) {
-        float frame[2];
-        std::memcpy(frame, bytes.constData() + i * sizeof frame, sizeof frame);
-        const bool right = take == Take::Right ||
-                           (take == Take::Louder && std::fabs(frame[1]) > std::fabs(frame[0]));
-        left.push_back(frame[right ? 1 : 0]);
+    // What the mixer handed to the device, buffer by buffer. The driver's file holds the same
+    // after some silence of its own (written while the device was paused before the first
+    // buffer, and while it closes), whose length depends on thread timing.
+    const std::vector<float> mixed = m_mixer.recorded();
+    const std::size_t frames = mixed.size() / 2;
+    EXPECT_EQ(frames, std::size_t(m_mixer.framesRendered()));
+    const std::size_t fileFrames = std::size_t(readFile(m_output).size()) / (sizeof(float) * 2);
+    EXPECT_GE(fileFrames, frames);
+    std::vector<float> taken;
+    taken.reserve(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const float left = mixed[2 * i];
+        const float right = mixed[2 * i + 1];
+        const bool useRight =
+            take == Take::Right || (take == Take::Louder && std::fabs(right) > std::fabs(left));
+        taken.push_back(useRight ? right : left);
     }
-    return left;
+    return taken;
 }
 
 QString DiskAudioTest::writeFile(const QString &name, const QByteArray &bytes)

@@ -54,10 +54,8 @@ protected:
     // Mixes whole buffers until at least `frames` more frames are out.
     void render(int frames);
     // Closes every sound and the device, and returns all that was mixed since the device
-    // opened: the buffers render() asked for, then a few more that the device may mix while
-    // it closes. Tests look at the frames they asked for. Of each frame it returns the left
-    // or the right sample, or the louder of the two.
-    // Asked again, it reads the same file.
+    // opened: exactly the buffers render() asked for. Of each frame it returns the left or the
+    // right sample, or the louder of the two. Asked again, it returns the same.
     enum class Take
     {
         Left,

@@ -60,6 +60,23 @@ void goOnTrip(App &app)
     }
 }
 
+// The control panel on the demo trip with the preview open, the ticket drawn by a demo plug-in.
+QWidget &ticketPreview(App &app, const char *plugin, int company)
+{
+    goOnTrip(app);
+    frmOption &options = app.options();
+    frmCtl &ctl = app.controlPanel();
+    const QString path = QStringLiteral(FARUNA_DEMO_DIR "/") + QString::fromLatin1(plugin);
+    options.chkUseSeiriPrev->setCheckState(Qt::Checked);
+    if (options.SetPlgin(path) == 0)
+        std::fprintf(stderr, "faruna-shot: %s is not a ticket plug-in\n", plugin);
+    options.txtSeiriPlgDir->setText(path);
+    ctl.Combo1->setCurrentIndex(company);
+    ctl.Check4->setChecked(true);
+    ctl.DispData(static_cast<std::int16_t>(ctl.fareData().DataPos + 1));
+    return ctl;
+}
+
 const std::vector<Shot> &shots()
 {
     static const std::vector<Shot> table{
@@ -80,6 +97,16 @@ const std::vector<Shot> &shots()
          [](App &app) -> QWidget & {
              goOnTrip(app);
              return app.controlPanel();
+         }},
+        {"ticket-classic.png",
+         [](App &app) -> QWidget & { return ticketPreview(app, "classic.4SP", 0); }},
+        {"ticket-barcode.png",
+         [](App &app) -> QWidget & { return ticketPreview(app, "barcode.4SP", 1); }},
+        // The ticket page with the bar-code plug-in just loaded.
+        {"ticket-options.png",
+         [](App &app) -> QWidget & {
+             ticketPreview(app, "barcode.4SP", 1);
+             return optionPage(app, 5);
          }},
     };
     return table;
