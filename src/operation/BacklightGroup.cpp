@@ -2,6 +2,8 @@
 
 #include "operation/ConsoleWidgets.h"
 
+#include <QPalette>
+
 namespace faruna {
 
 using namespace consoleui;
@@ -12,10 +14,18 @@ void BacklightGroup::createControls(QWidget *window)
     Frame2->setGeometry(231, 4, 113, 48);
     setColors(Frame2, White, Black, true);
     Option4Group = new QButtonGroup(this);
-    const QString backlight[3] = {QStringLiteral("OFF"), QStringLiteral("ON1"),
-                                  QStringLiteral("ON2")};
+    const struct
+    {
+        const char *caption;
+        OleColor text;
+        int left;
+    } buttons[3] = {{"OFF", 0x00000000, 5}, {"ON1", 0x000000FF, 41}, {"ON2", 0x00FF0000, 76}};
     for (int i = 0; i < 3; ++i) {
-        Option4[i] = makePushCheck(Frame2, backlight[i], {5 + 35 * i, 17, 34, 26});
+        Option4[i] = makePushCheck(Frame2, QString::fromLatin1(buttons[i].caption),
+                                   {buttons[i].left, 22, 34, 22});
+        QPalette palette = Option4[i]->palette();
+        palette.setColor(QPalette::ButtonText, toQColor(buttons[i].text));
+        Option4[i]->setPalette(palette);
         Option4Group->addButton(Option4[i], i);
     }
     Option4Group->setExclusive(true);

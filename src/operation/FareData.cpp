@@ -125,7 +125,7 @@ FareData::LoadOutcome FareData::loadRoute(const QString &folder, const QString &
     if (!FileExists(path))
         return {LoadResult::NotFound, Failure::fileNotFound()};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openRegularFile(file))
         return {LoadResult::Failed, Failure::fileAccess()};
 
     const std::int16_t count = readHy3Count(file);
@@ -156,6 +156,21 @@ FareData::LoadOutcome FareData::loadRoute(const QString &folder, const QString &
     DataCount = count;
     DataPos = static_cast<std::int16_t>(SectionNo - 1);
     return {LoadResult::Loaded, {}};
+}
+
+FareData::LoadOutcome FareData::setRoute(const QString &folder, const QString &routeFile,
+                                         const QString &routeNo, std::int16_t sectionNo)
+{
+    const QString previousRoute = RouteNo;
+    const std::int16_t previousSection = SectionNo;
+    RouteNo = routeNo;
+    SectionNo = sectionNo;
+    const LoadOutcome outcome = loadRoute(folder, routeFile);
+    if (outcome.result != LoadResult::Loaded) {
+        RouteNo = previousRoute;
+        SectionNo = previousSection;
+    }
+    return outcome;
 }
 
 namespace RouteMessage {

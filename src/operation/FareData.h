@@ -88,6 +88,12 @@ public:
     // its count gives empty records for the stops it lacks.
     LoadOutcome loadRoute(const QString &folder, const QString &routeFile);
 
+    // The operator's route setting: RouteNo and SectionNo take the entry and routeFile + ".hy3"
+    // is read for it. A refused setting leaves the route in service exactly as it was, its
+    // route number and section included, so stepping goes on with the fares on display.
+    LoadOutcome setRoute(const QString &folder, const QString &routeFile, const QString &routeNo,
+                         std::int16_t sectionNo);
+
     // The route state, alive for the whole run.
     std::array<FareRecord, FareTableSize> FareTable;
     QString RouteNo;            // exactly as entered: list digits or keypad text

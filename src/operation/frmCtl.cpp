@@ -385,15 +385,15 @@ void frmCtl::Command1_Click(int Index)
         route = m_keypad->route();
         section = m_keypad->section();
     }
-    m_fare.RouteNo = route;
     // The inputs are at most five and three digits: no overflow to fear.
     const int sectionNo = section.toInt();
-    m_fare.SectionNo = static_cast<std::int16_t>(sectionNo < 1 ? 1 : std::min(sectionNo, 300));
     const QString routeFile = QString::number(route.toLongLong());
 
     m_tape->LoadTapeData(broadcastFolder, routeFile);
 
-    const FareData::LoadOutcome outcome = m_fare.loadRoute(fareFolder, routeFile);
+    const FareData::LoadOutcome outcome =
+        m_fare.setRoute(fareFolder, routeFile, route,
+                        static_cast<std::int16_t>(sectionNo < 1 ? 1 : std::min(sectionNo, 300)));
     if (outcome.result != FareData::LoadResult::Loaded) {
         showMessage(this, outcome.message(), ProgramTitle, MsgButtons::Ok, MsgIcon::None);
         return;

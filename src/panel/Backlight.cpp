@@ -34,7 +34,7 @@ struct PictureResult
 PictureResult loadPicture(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!openRegularFile(file)) {
         const bool missing = file.error() == QFileDevice::OpenError && !file.exists();
         return {{}, missing ? kFileNotFound : kPathFileAccess};
     }

@@ -36,9 +36,8 @@ void OptionDigitPage::createControls()
     M_Degit1 = new M_Degit(Frame5[0]);
     M_Degit1->move(260, 42);
     M_Degit1->setUserSet(false);
-    M_Degit1->setKeta(3);
-    M_Degit1->setDegitStyle(1);
-    M_Degit1->setValue(QVariant::fromValue<std::int16_t>(123));
+    M_Degit1->setKeta(4);
+    M_Degit1->setValue(QStringLiteral("123"));
 
     Frame5[1] = makeFrame(page, QStringLiteral("情報用数字の設定"), {8, 122, 517, 204});
     QGroupBox *info = Frame5[1];
@@ -47,7 +46,7 @@ void OptionDigitPage::createControls()
         makeCheck(info,
                   QStringLiteral("停留所の順番（区間・個数）を、　　　　　　  コマ目に表示す"
                                  "る。"),
-                  {19, 29, 354, 19});
+                  {19, 29, 340, 19});
     Check3[4] = makeCheck(info, QStringLiteral("0から数える"), {373, 30, 120, 19});
     Check3[1] = makeCheck(info, QStringLiteral("整理券番号を、  　　　　　　コマ目に表示する。"),
                           {19, 61, 294, 19});
@@ -57,7 +56,7 @@ void OptionDigitPage::createControls()
         makeCheck(info,
                   QStringLiteral("データの　　　  　　　　　列目の値を、  　　　　　　コマ目"
                                  "に表示する。"),
-                  {19, 126, 490, 19});
+                  {19, 126, 361, 19});
     Combo4[0] = makeList(info, {191, 27, 55, 20});
     Combo4[1] = makeList(info, {113, 60, 55, 20});
     Combo4[2] = makeList(info, {102, 92, 55, 20});

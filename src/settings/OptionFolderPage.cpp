@@ -51,11 +51,16 @@ void OptionFolderPage::Command3_Click(int Index)
 
 void OptionFolderPage::Command10_Click(int Index)
 {
-    // The shell opens a folder typed relative to the program's folder, where the program runs.
-    // A folder it cannot open is ignored without a message.
-    const QString folder = Text2[Index]->text();
-    if (!folder.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath()));
+    // Only an existing folder is handed to the desktop: its opener would run a program or a
+    // launcher file named here. A folder typed relative to the program's folder (where the
+    // program runs) counts; anything else opens nothing, without a message.
+    QString folder = Text2[Index]->text();
+    if (folder.isEmpty())
+        return;
+    folder.replace(u'\\', u'/');
+    const QFileInfo info(folder);
+    if (info.isDir())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(info.canonicalFilePath()));
 }
 
 } // namespace faruna

@@ -292,7 +292,7 @@ void frmOption::SetProp()
 
     // 2. Their captions, even while hidden, so ticking the box again shows them right.
     mdlModel::SeirikenNumSet(m_panel, std::int16_t(Combo2->currentIndex()),
-                             std::int16_t(Check2->checkState()));
+                             frmCtl::checkState(Check2));
 
     // 3, 4. Their colour for the backlight state the control panel shows; each test on its own.
     OleColor labelColor = 0x00000000;

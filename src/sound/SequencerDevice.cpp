@@ -2,6 +2,8 @@
 
 #include "MidiSynth.h"
 
+#include "common/FileSystem.h"
+
 #include <QFile>
 
 namespace faruna {
@@ -14,7 +16,7 @@ std::unique_ptr<SequencerDevice> SequencerDevice::open(const QString &path, Fail
 {
     failure = Failure::BadFile;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes)
+    if (!openRegularFile(file) || file.size() > MaxFileBytes)
         return nullptr;
     const QByteArray bytes = file.readAll();
     const auto info = scanMidiFile(bytes);

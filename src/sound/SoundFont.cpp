@@ -1,5 +1,7 @@
 #include "SoundFont.h"
 
+#include "common/FileSystem.h"
+
 #include <QFile>
 
 namespace faruna {
@@ -16,7 +18,7 @@ QStringList &overridden()
 bool looksLikeSoundFont(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openRegularFile(file))
         return false;
     const QByteArray head = file.read(12);
     return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "sfbk";

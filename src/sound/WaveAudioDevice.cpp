@@ -2,6 +2,8 @@
 
 #include "SampleBuffer.h"
 
+#include "common/FileSystem.h"
+
 #include <QFile>
 
 namespace faruna {
@@ -17,7 +19,7 @@ std::unique_ptr<WaveAudioDevice> WaveAudioDevice::open(const QString &path)
     if (!mixer.isOpen())
         return nullptr;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes)
+    if (!openRegularFile(file) || file.size() > MaxFileBytes)
         return nullptr;
     auto samples = SampleBuffer::fromWave(file.readAll(), mixer.sampleRate());
     if (!samples)

@@ -8,8 +8,16 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFontInfo>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace faruna;
 
@@ -84,7 +92,9 @@ TEST(FileSystem, SeparatorAndCaseInsensitiveLookup)
     EXPECT_EQ(withSeparator(QString()), QString());
     EXPECT_EQ(withSeparator("/data"), "/data/");
     EXPECT_EQ(withSeparator("/data/"), "/data/");
-    EXPECT_EQ(withSeparator("C:\\data\\"), "C:\\data\\");
+    // A "\\" of a folder text from Windows is a separator, at the end as inside.
+    EXPECT_EQ(withSeparator("C:\\data\\"), "C:/data/");
+    EXPECT_EQ(withSeparator("data\\route"), "data/route/");
 
     QTemporaryDir dir;
     test::writeFile(dir.filePath("12.HY3"), "x");
@@ -94,6 +104,86 @@ TEST(FileSystem, SeparatorAndCaseInsensitiveLookup)
     EXPECT_EQ(findDataFile(dir.path(), "12.hy3"), dir.path() + "/12.HY3");
     EXPECT_EQ(findDataFile(dir.path(), "13.hy3"), dir.path() + "/13.hy3");
     EXPECT_FALSE(FileExists(dir.filePath("13.hy3"))); // the lookup creates nothing
+}
+
+TEST(FileSystem, AFolderTextWithBackslashesFindsItsFiles)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("data");
+    test::writeFile(dir.filePath("data/12.HY3"), "x");
+    const QString windowsStyle = QString(dir.path() + "/data\\").replace(u'/', u'\\');
+    EXPECT_EQ(findDataFile(windowsStyle, "12.HY3"), dir.path() + "/data/12.HY3");
+    // The case-insensitive match looks in the same folder.
+    EXPECT_EQ(findDataFile(windowsStyle, "12.hy3"), dir.path() + "/data/12.HY3");
+}
+
+namespace {
+
+// A Unix socket at path, bound for as long as the returned descriptor stays open.
+int bindSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::memcpy(address.sun_path, native.constData(),
+                std::min<std::size_t>(native.size(), sizeof address.sun_path - 1));
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+TEST(FileSystem, OnlyRegularFilesCountAsFiles)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("12.hy3");
+    test::writeFile(file, "fare");
+    const QString fifo = dir.filePath("fifo.wav");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString socket = dir.filePath("s.bmp");
+    const int socketFd = bindSocket(socket);
+    ASSERT_GE(socketFd, 0);
+    ASSERT_TRUE(QFile::link(file, dir.filePath("link.hy3")));
+    ASSERT_TRUE(QFile::link(fifo, dir.filePath("fifolink.wav")));
+    ASSERT_TRUE(QFile::link(dir.filePath("gone"), dir.filePath("dangling.wav")));
+
+    const struct
+    {
+        QString path;
+        bool regular;
+    } cases[] = {
+        {file, true},
+        {dir.filePath("link.hy3"), true}, // a link to a file reads the file
+        {dir.path(), false},
+        {fifo, false},
+        {dir.filePath("fifolink.wav"), false},
+        {dir.filePath("dangling.wav"), false},
+        {socket, false},
+        {QStringLiteral("/dev/zero"), false},
+        {QStringLiteral("/dev/null"), false},
+        {dir.filePath("missing.wav"), false},
+        {QString(), false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(isRegularFile(c.path), c.regular) << c.path.toStdString();
+        EXPECT_EQ(FileExists(c.path), c.regular) << c.path.toStdString();
+        // Opening must neither block on the FIFO nor accept a device.
+        QFile opened(c.path);
+        EXPECT_EQ(openRegularFile(opened), c.regular) << c.path.toStdString();
+        EXPECT_EQ(opened.isOpen(), c.regular) << c.path.toStdString();
+        if (c.regular)
+            EXPECT_EQ(opened.readAll(), QByteArray("fare"));
+    }
+    ::close(socketFd);
+
+    // A file that is not there leaves QFile's own reason behind, as a plain open would.
+    QFile missing(dir.filePath("missing.wav"));
+    ASSERT_FALSE(openRegularFile(missing));
+    EXPECT_EQ(missing.error(), QFileDevice::OpenError);
 }
 
 TEST(MessageBox, ResponderAnswersAndRecords)

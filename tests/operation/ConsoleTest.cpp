@@ -167,6 +167,36 @@ TEST_F(Console, PaintsBlackWithColouredKeysAndRoundedKeypadTiles)
     EXPECT_EQ(pixelAt(shot, ctl.get(), key, {28, 13}), QColor(Qt::black));
 }
 
+TEST_F(Console, BacklightButtonsStandInTheirFrameWithTheirOwnTextColours)
+{
+    ctl->show();
+    QCoreApplication::processEvents();
+    const QImage shot = ctl->grab().toImage();
+    const struct
+    {
+        QRect geometry;
+        QColor text;
+    } buttons[3] = {{{5, 22, 34, 22}, QColor(0, 0, 0)},
+                    {{41, 22, 34, 22}, QColor(0xFF, 0, 0)},
+                    {{76, 22, 34, 22}, QColor(0, 0, 0xFF)}};
+    for (int i = 0; i < 3; ++i) {
+        QPushButton *button = ctl->Option4[i];
+        EXPECT_EQ(button->geometry(), buttons[i].geometry) << i;
+        // The caption's strokes carry the colour: some pixel of the caption is close to it.
+        int closest = 3 * 255;
+        const QPoint origin = button->mapTo(ctl.get(), QPoint(0, 0));
+        for (int y = 4; y < button->height() - 4; ++y) {
+            for (int x = 4; x < button->width() - 4; ++x) {
+                const QColor c = shot.pixelColor(origin + QPoint(x, y));
+                closest = std::min(closest, std::abs(c.red() - buttons[i].text.red()) +
+                                                std::abs(c.green() - buttons[i].text.green()) +
+                                                std::abs(c.blue() - buttons[i].text.blue()));
+            }
+        }
+        EXPECT_LT(closest, 90) << "caption colour of button " << i;
+    }
+}
+
 TEST_F(Console, LoadNamesThePanelAfterTheModel)
 {
     mdlSndAPI::setProgramName(QStringLiteral("bus"));

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace faruna;
 using faruna::test::Hy3Writer;
@@ -245,6 +246,22 @@ TEST_F(RouteFile, AMissingFileIsReportedAndNotCreated)
     EXPECT_EQ(outcome.message(), QStringLiteral("指定した系統のデータがありません..."));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("12.hy3"))));
     expectPreviousWhole();
+}
+
+TEST_F(RouteFile, AFifoOrADeviceNamedAsTheFileIsMissing)
+{
+    loadPrevious();
+    data.SectionNo = 1;
+    // A FIFO would block the reader forever, /dev/zero would be read until memory runs out.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("12.hy3"))).constData(), 0600),
+              0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("13.HY3"))));
+    for (const QString route : {QStringLiteral("12"), QStringLiteral("13")}) {
+        const auto outcome = data.loadRoute(dir.path(), route);
+        EXPECT_EQ(outcome.result, FareData::LoadResult::NotFound) << route.toStdString();
+        EXPECT_EQ(outcome.message(), QStringLiteral("指定した系統のデータがありません..."));
+        expectPreviousWhole();
+    }
 }
 
 TEST_F(RouteFile, RefusalsLeaveTheRouteInServiceWhole)

@@ -118,13 +118,16 @@ TEST_F(RouteSetting, SectionsAreClampedAndCheckedAgainstTheCount)
     for (const Case c : {Case{"000", 1, true}, Case{"", 1, true}, Case{"9", 9, true},
                          Case{"10", 10, false}, Case{"999", 300, false}, Case{"301", 300, false}}) {
         const std::size_t before = messages.messages().size();
+        setRoute(QStringLiteral("12"), QStringLiteral("2"));
         setRoute(QStringLiteral("12"), QString::fromLatin1(c.section));
-        EXPECT_EQ(ctl->fareData().SectionNo, c.sectionNo) << c.section;
+        // A refused section leaves the one in service.
+        EXPECT_EQ(ctl->fareData().SectionNo, c.accepted ? c.sectionNo : 2) << c.section;
         if (c.accepted) {
             EXPECT_EQ(messages.messages().size(), before) << c.section;
             EXPECT_EQ(ctl->fareData().DataPos, c.sectionNo - 1);
             EXPECT_EQ(strip().chimei(), QStringLiteral("停留所%1").arg(c.sectionNo));
         } else {
+            EXPECT_EQ(ctl->fareData().DataPos, 1);
             ASSERT_EQ(messages.messages().size(), before + 1) << c.section;
             EXPECT_EQ(messages.messages().back().text, SectionMessage);
         }
@@ -137,7 +140,7 @@ TEST_F(RouteSetting, TheRouteFileDropsLeadingZerosAndAMissingOneIsNotCreated)
     expectRefused(QStringLiteral("指定した系統のデータがありません..."));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("7.hy3"))));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("00007.hy3"))));
-    EXPECT_EQ(ctl->fareData().RouteNo, QStringLiteral("00007"));
+    EXPECT_EQ(ctl->fareData().RouteNo, QString()) << "no route is in service yet";
     EXPECT_FALSE(ctl->Command2[1]->isEnabled());
 
     // An empty route is route 0.
@@ -148,10 +151,37 @@ TEST_F(RouteSetting, TheRouteFileDropsLeadingZerosAndAMissingOneIsNotCreated)
 
 TEST_F(RouteSetting, AFolderWithATrailingSeparatorIsTheSameFolder)
 {
-    options->Text2[0]->setText(dir.path() + u'/');
-    setRoute(QStringLiteral("12"), QStringLiteral("2"));
-    EXPECT_TRUE(messages.messages().empty());
-    EXPECT_EQ(strip().chimei(), QStringLiteral("停留所2"));
+    // Folder texts from Windows end in "\\".
+    for (const QChar separator : {QChar(u'/'), QChar(u'\\')}) {
+        options->Text2[0]->setText(dir.path() + separator);
+        strip().SetChimei(QString());
+        setRoute(QStringLiteral("12"), QStringLiteral("2"));
+        EXPECT_TRUE(messages.messages().empty()) << separator.toLatin1();
+        EXPECT_EQ(strip().chimei(), QStringLiteral("停留所2"));
+    }
+}
+
+TEST_F(RouteSetting, ARefusedSectionLeavesRouteSectionAndPositionOfTheRouteInService)
+{
+    writeRoute(QStringLiteral("7"), Hy3Writer(4).numberedStops(4).bytes());
+    setRoute(QStringLiteral("12"), QStringLiteral("3"));
+    ctl->Command2_Click(1);
+    ASSERT_EQ(fare(3), QVariant::fromValue<std::int16_t>(43));
+
+    setRoute(QStringLiteral("12"), QStringLiteral("20"));
+    setRoute(QStringLiteral("7"), QStringLiteral("9"));
+    ASSERT_EQ(messages.messages().size(), 2u);
+    const FareData &data = ctl->fareData();
+    EXPECT_EQ(data.RouteNo, QStringLiteral("12"));
+    EXPECT_EQ(data.SectionNo, 3);
+    EXPECT_EQ(data.DataPos, 3);
+
+    // Stepping goes on with the route in service: its fares, from the section's slot on.
+    ctl->Command2_Click(1);
+    EXPECT_EQ(strip().chimei(), QStringLiteral("停留所5"));
+    EXPECT_EQ(fare(2), QVariant::fromValue<std::int16_t>(0));
+    EXPECT_EQ(fare(3), QVariant::fromValue<std::int16_t>(53));
+    EXPECT_EQ(fare(18), QVariant::fromValue<std::int16_t>(68));
 }
 
 TEST_F(RouteSetting, ACountOfZeroIsRefused)

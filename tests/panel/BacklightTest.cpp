@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace faruna {
@@ -246,6 +247,20 @@ TEST_F(Backlight, MissingUserPictureChangesNothingButTheLabels)
     EXPECT_TRUE(messages.messages().empty());
     EXPECT_EQ(panel.picture(), before);
     expectLabelColour(0x00FFFFFF);
+}
+
+TEST_F(Backlight, AFifoOrADeviceAsUserPictureCountsAsMissing)
+{
+    const QImage before = panel.picture();
+    const QString fifo = temp.filePath(QStringLiteral("panel.bmp"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path : {fifo, QStringLiteral("/dev/zero")}) {
+        chooseUserPicture(1, path);
+        ApplyBacklight(1, panel, options);
+        EXPECT_TRUE(messages.messages().empty()) << path.toStdString();
+        EXPECT_EQ(panel.picture(), before);
+        expectLabelColour(0x0000FF00);
+    }
 }
 
 TEST_F(Backlight, AFileThatIsNoPictureShowsTheErrorBoxAndStillColoursTheLabels)

@@ -11,7 +11,9 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -366,9 +368,13 @@ TEST_F(OptionsDialog, ControlsStartWithTheirDefaults)
     EXPECT_TRUE(o.txtPlginComment->isReadOnly());
     EXPECT_EQ(o.txtPlginComment->palette().color(QPalette::Base), QColor(0xC0, 0xC0, 0xC0));
 
-    EXPECT_EQ(o.M_Degit1->Value().toInt(), 123);
+    // The preview digit: four cells of the first face holding the text "123".
+    EXPECT_EQ(o.M_Degit1->Value(), QVariant(QStringLiteral("123")));
     EXPECT_FALSE(o.M_Degit1->UserSet());
     EXPECT_EQ(o.M_Degit1->DegitSize(), 0);
+    EXPECT_EQ(o.M_Degit1->Keta(), 4);
+    EXPECT_EQ(o.M_Degit1->DegitStyle(), 0);
+    EXPECT_EQ(o.M_Degit1->size(), QSize(52, 20));
     for (CustomColorTable::value_type entry : o.CustColors)
         EXPECT_EQ(entry, 0u);
 }
@@ -446,6 +452,22 @@ TEST_F(OptionsDialog, UntickingTicketNumbersDisablesTheirSettings)
     EXPECT_EQ(options.Check1->checkState(), Qt::Checked);
     EXPECT_TRUE(options.Frame3->isEnabled());
     EXPECT_TRUE(options.Combo2->isEnabled());
+}
+
+TEST_F(OptionsDialog, InformationDigitBoxesAndListsStandWhereTheirCaptionsLeaveRoom)
+{
+    const frmOption &o = options;
+    const std::pair<const QWidget *, QRect> places[] = {
+        {o.Check3[0], {19, 29, 340, 19}},  {o.Combo4[0], {191, 27, 55, 20}},
+        {o.Check3[4], {373, 30, 120, 19}}, {o.Check3[1], {19, 61, 294, 19}},
+        {o.Combo4[1], {113, 60, 55, 20}},  {o.Check3[2], {19, 92, 294, 19}},
+        {o.Combo4[2], {102, 92, 55, 20}},  {o.Check3[3], {19, 126, 361, 19}},
+        {o.Combo4[4], {94, 125, 55, 20}},  {o.Combo4[3], {218, 124, 55, 20}},
+    };
+    for (const auto &[control, geometry] : places) {
+        EXPECT_EQ(control->parentWidget(), o.Frame5[1]);
+        EXPECT_EQ(control->geometry(), geometry) << control->metaObject()->className();
+    }
 }
 
 TEST_F(OptionsDialog, InformationDigitBoxesEnableTheirLists)
@@ -607,25 +629,43 @@ public slots:
     void open(const QUrl &url) { opened << url; }
 };
 
-TEST_F(OptionsDialog, OpenButtonsShowTheFolderInTheFileManager)
+TEST_F(OptionsDialog, OpenButtonsShowOnlyAnExistingFolderInTheFileManager)
 {
+    QTemporaryDir temp;
+    ASSERT_TRUE(QDir(temp.path()).mkpath(QStringLiteral("運賃/data")));
+    const QString fares = QDir(temp.filePath(QStringLiteral("運賃"))).canonicalPath();
+    test::writeFile(temp.filePath(QStringLiteral("run.exe")), "MZ");
+    test::writeFile(temp.filePath(QStringLiteral("app.desktop")), "[Desktop Entry]\n");
+    ASSERT_TRUE(QFile::link(temp.filePath(QStringLiteral("run.exe")),
+                            temp.filePath(QStringLiteral("folder-looking"))));
+
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
-    options.Text2[0]->setText(QStringLiteral("/srv/運賃"));
-    options.Text2[1]->setText(QStringLiteral("/srv/放送"));
     showDialog();
-    QTest::mouseClick(options.Command10[1], Qt::LeftButton);
-    QTest::mouseClick(options.Command10[0], Qt::LeftButton);
-    // A relative folder is the program's folder's; an empty one opens nothing.
-    options.Text2[0]->setText(QStringLiteral("data"));
-    QTest::mouseClick(options.Command10[0], Qt::LeftButton);
-    options.Text2[1]->clear();
-    QTest::mouseClick(options.Command10[1], Qt::LeftButton);
+    const auto clickWith = [&](int index, const QString &text) {
+        options.Text2[index]->setText(text);
+        QTest::mouseClick(options.Command10[index], Qt::LeftButton);
+    };
+    clickWith(1, fares);
+    clickWith(0, fares + QStringLiteral("\\data\\")); // a folder text from Windows
+    // A relative folder is the program's folder's.
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(fares);
+    clickWith(0, QStringLiteral("data"));
+    QDir::setCurrent(before);
+    // Files, links to files, missing paths and an empty text open nothing.
+    for (const QString &text :
+         {temp.filePath(QStringLiteral("run.exe")), temp.filePath(QStringLiteral("app.desktop")),
+          temp.filePath(QStringLiteral("folder-looking")), temp.filePath(QStringLiteral("gone")),
+          QStringLiteral("/srv/運賃-none"), QString()}) {
+        clickWith(0, text);
+        clickWith(1, text);
+    }
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     ASSERT_EQ(recorder.opened.size(), 3);
-    EXPECT_EQ(recorder.opened[0], QUrl::fromLocalFile(QStringLiteral("/srv/放送")));
-    EXPECT_EQ(recorder.opened[1], QUrl::fromLocalFile(QStringLiteral("/srv/運賃")));
-    EXPECT_EQ(recorder.opened[2], QUrl::fromLocalFile(QDir::current().filePath("data")));
+    EXPECT_EQ(recorder.opened[0], QUrl::fromLocalFile(fares));
+    EXPECT_EQ(recorder.opened[1], QUrl::fromLocalFile(fares + QStringLiteral("/data")));
+    EXPECT_EQ(recorder.opened[2], QUrl::fromLocalFile(fares + QStringLiteral("/data")));
     EXPECT_TRUE(messages.messages().empty());
 }
 
