@@ -1,16 +1,21 @@
 // bench_chimei_cpu [seconds] [speed]
 // Shows the stop-name strip in a window, scrolls a long name on the display timer and the
 // machine's clock for the given time (10 s, speed 200 unless told), then prints the CPU time
-// the process used as a percentage of one core, and how many frames moved the strip.
+// the process used as a percentage of one core, how many frames moved the strip, and the
+// smallest and largest distance the strip moved from one painted frame to the next within a
+// pass (at a constant speed they should be at most 1 pixel apart).
 
 #include "common/Fonts.h"
 #include "controls/ChimeiCtl_DX.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -28,6 +33,36 @@ double wallSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// Records where the strip stands each time it is painted.
+class PaintProbe : public QObject
+{
+public:
+    explicit PaintProbe(const faruna::ChimeiCtl_DX &strip) : m_strip(strip) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_on) {
+            const int x = m_strip.stripX();
+            // A step within one pass moves left; the jump back to the right edge starts a pass.
+            if (m_last && x < *m_last) {
+                m_min = std::min(m_min, *m_last - x);
+                m_max = std::max(m_max, *m_last - x);
+            }
+            m_last = x;
+        }
+        return false;
+    }
+    void start() { m_on = true; }
+    int minStep() const { return m_min; }
+    int maxStep() const { return m_max; }
+
+private:
+    const faruna::ChimeiCtl_DX &m_strip;
+    bool m_on = false;
+    std::optional<int> m_last;
+    int m_min = 1 << 30;
+    int m_max = 0;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -44,12 +79,15 @@ int main(int argc, char **argv)
     strip.setScrollStartWait(1500);
     strip.setTsugiwaMode(1);
     strip.show();
+    PaintProbe probe(strip);
+    strip.installEventFilter(&probe);
     int moves = 0;
     int lastX = strip.stripX();
 
     // Let start-up settle before measuring.
     QTimer::singleShot(500, &app, [&] {
         strip.SetChimei(QStringLiteral("県立中央病院前バス停留所"));
+        probe.start();
         const double cpu0 = processCpuSeconds();
         const double wall0 = wallSeconds();
         auto *sampler = new QTimer(&app);
@@ -65,9 +103,10 @@ int main(int argc, char **argv)
             const double cpu = processCpuSeconds() - cpu0;
             const double wall = wallSeconds() - wall0;
             std::printf("scrolled %.1f s at speed %d: CPU %.3f s = %.2f %% of one core, "
-                        "strip moved in %d of ~%d frames, scrolling %s\n",
+                        "strip moved in %d of ~%d frames, scrolling %s; "
+                        "step per painted frame %d to %d pixels\n",
                         wall, speed, cpu, 100.0 * cpu / wall, moves, int(wall * 1000 / 16),
-                        strip.isScrolling() ? "yes" : "no");
+                        strip.isScrolling() ? "yes" : "no", probe.minStep(), probe.maxStep());
             QCoreApplication::quit();
         });
     });

@@ -49,7 +49,7 @@ ChimeiCtlBase::ChimeiCtlBase(ChimeiScroll::Rule rule, QWidget *parent)
     m_strip.fill(rgbOf(m_backColor));
     m_timer = new QTimer(this);
     m_timer->setTimerType(Qt::PreciseTimer);
-    connect(m_timer, &QTimer::timeout, this, &ChimeiCtlBase::advanceScroll);
+    connect(m_timer, &QTimer::timeout, this, &ChimeiCtlBase::advanceFrame);
 }
 
 ChimeiCtlBase::~ChimeiCtlBase() = default;
@@ -155,15 +155,42 @@ void ChimeiCtlBase::setScrollClock(const ScrollClock *clock)
     const double before = m_clock->nowMs();
     m_clock = clock ? clock : &m_steadyClock;
     // A running scroll goes on from where it stands on the new clock's time line.
-    if (m_scroll.running())
+    if (m_scroll.running()) {
         m_scroll.rebase(m_clock->nowMs() - before);
+        m_frameOrigin += m_clock->nowMs() - before;
+    }
 }
 
 void ChimeiCtlBase::advanceScroll()
 {
-    const double now = m_clock->nowMs();
-    if (m_scroll.advance(now, m_speed, m_scrollStartWait))
+    if (m_scroll.advance(m_clock->nowMs(), m_speed, m_scrollStartWait))
         update();
+    if (!m_scroll.running())
+        m_timer->stop();
+}
+
+void ChimeiCtlBase::advanceFrame()
+{
+    const double now = m_clock->nowMs();
+    // The frame this tick stands for: the nearest one on the grid, so a tick a few
+    // milliseconds early or late shows the same position; a tick that comes too soon still
+    // shows the next frame, but never more than one frame ahead of the clock. Frames dropped
+    // under load are caught up in one step.
+    const double elapsed = (now - m_frameOrigin) / m_frameMs;
+    long long frame = std::llround(elapsed);
+    const auto ahead = static_cast<long long>(std::floor(elapsed)) + 1;
+    frame = std::min(std::max(frame, m_frame + 1), ahead);
+    m_frame = frame;
+    const double frameTime = m_frameOrigin + double(frame) * m_frameMs;
+    const int pass = m_scroll.pass();
+    if (m_scroll.advance(frameTime, m_speed, m_scrollStartWait))
+        update();
+    // A pass that begins after a pause gets a grid of its own, so its first frame moves as
+    // far as every other: frame 1 covers the pass's first frameMs steps.
+    if (m_scroll.pass() != pass && m_scroll.nextStepAt() > frameTime) {
+        m_frameOrigin = m_scroll.nextStepAt() - 1.0;
+        m_frame = 0;
+    }
     if (!m_scroll.running()) {
         m_timer->stop();
         return;
@@ -228,9 +255,11 @@ void ChimeiCtlBase::ScrollChimei()
 {
     if (m_speed == 0)
         setSpeed(1);
-    m_scroll.start(m_clock->nowMs(), m_strip.width(), FrameWidth);
+    m_frameOrigin = m_clock->nowMs();
+    m_frame = 0;
+    m_scroll.start(m_frameOrigin, m_strip.width(), FrameWidth);
     update();
-    m_frameMs = displayIntervalMs(this);
+    m_frameMs = m_fixedFrameMs > 0 ? m_fixedFrameMs : displayIntervalMs(this);
     m_timer->start(m_frameMs);
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <QWidget>
+#include <algorithm>
 #include <cstdint>
 
 class QTimer;
@@ -73,8 +74,16 @@ public:
 
     // The scroll's time base (not owned; nullptr restores the machine's monotonic clock).
     void setScrollClock(const ScrollClock *clock);
-    // Runs the scroll steps that are due by the clock; the display timer calls it.
+    // Runs the scroll steps that are due by the clock.
     void advanceScroll();
+    // One tick of the display timer: runs the steps due by the frame that has come, timed on
+    // the frame grid from the scroll's start rather than by this tick's own clock reading, so
+    // every frame moves the strip by the same distance however unevenly the timer fires.
+    void advanceFrame();
+    // The frame grid's period, milliseconds: the screen's frame time, or a fixed period set
+    // here (0 goes back to the screen's).
+    int frameMs() const { return m_frameMs; }
+    void setFrameMs(int ms) { m_fixedFrameMs = std::max(ms, 0); }
     bool isScrolling() const { return m_scroll.running(); }
 
     // What the strip holds and where it stands (frame coordinates, pixels).
@@ -128,6 +137,9 @@ private:
     const ScrollClock *m_clock = &m_steadyClock;
     QTimer *m_timer = nullptr;
     int m_frameMs = 16; // one frame of the screen, in milliseconds
+    int m_fixedFrameMs = 0;
+    double m_frameOrigin = 0.0; // clock time of frame 0 of the running scroll
+    long long m_frame = 0;      // the last frame shown
 };
 
 } // namespace faruna

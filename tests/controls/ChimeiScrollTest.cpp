@@ -233,8 +233,9 @@ TEST_F(ChimeiScrollDX, PrefixOnSevenCharactersScrollsOffNot)
 
 TEST_F(ChimeiScrollDX, TheDisplayTimerDrivesTheScroll)
 {
+    strip.setFrameMs(10);
     strip.SetChimei(Nine);
-    clock.set(100);
+    clock.set(100); // frame 10
     EXPECT_TRUE(QTest::qWaitFor([this] { return strip.stripX() == 231; }, 2000));
     strip.SetChimei(QStringLiteral("港"));
     clock.set(5000);
@@ -274,6 +275,76 @@ TEST_F(ChimeiScrollD, ScrollsFromNineCharactersWithoutPrefix)
     strip.SetChimei(QStringLiteral("港"));
     EXPECT_FALSE(strip.isScrolling());
     EXPECT_EQ(strip.stripX(), 0);
+}
+
+TEST_F(ChimeiScrollDX, EveryFrameMovesTheSameDistanceWhateverTheTimerJitter)
+{
+    // Ticks of a timer that fires up to 5 ms early or late around a 16 ms frame, with frame 9
+    // dropped: the strip stands where the exact clock puts it at each frame's own time, so
+    // it moves 32 pixels a frame (2 a millisecond) and catches a dropped frame up in one step.
+    const double ticks[] = {12.5, 34.4, 50.0, 63.0, 84.9, 100.0, 112.5, 129.0, 160.0, 176.0, 187.0};
+    const int frames[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12};
+    ChimeiCtl_DX exact;
+    exact.setScrollClock(&clock);
+    exact.setSpeed(200);
+    clock.set(0);
+    strip.setFrameMs(16);
+    strip.SetChimei(Twelve);
+    exact.SetChimei(Twelve);
+    int last = strip.stripX();
+    for (std::size_t i = 0; i < std::size(ticks); ++i) {
+        clock.set(ticks[i]);
+        strip.advanceFrame();
+        ASSERT_TRUE(strip.isScrolling());
+        clock.set(16.0 * frames[i]);
+        exact.advanceScroll();
+        EXPECT_EQ(strip.stripX(), exact.stripX()) << "tick at " << ticks[i];
+        const int step = last - strip.stripX();
+        const int framesGone = i == 0 ? 1 : frames[i] - frames[i - 1];
+        if (i > 0)
+            EXPECT_EQ(step, 32 * framesGone) << "tick at " << ticks[i];
+        last = strip.stripX();
+    }
+}
+
+TEST_F(ChimeiScrollDX, APassAfterThePauseStartsWithAWholeFrame)
+{
+    // Nine characters: the first pass ends after 459 ms, the second begins 1500 ms later.
+    strip.setFrameMs(16);
+    strip.setScrollStartWait(1500);
+    strip.SetChimei(Nine);
+    double t = 0;
+    while (strip.stripX() != 432 || t < 16) {
+        t += 16;
+        clock.set(t);
+        strip.advanceFrame();
+    }
+    // Through the pause; the ticks then resume on the new pass's own grid.
+    t = 1959;
+    clock.set(t);
+    strip.advanceFrame();
+    const int first = 432 - strip.stripX();
+    clock.set(t + 16);
+    strip.advanceFrame();
+    const int second = 432 - strip.stripX() - first;
+    // 16 steps of 2 pixels each: the wrap has already moved the strip by the half step
+    // that the first pass's first step lacks.
+    EXPECT_EQ(first, 32);
+    EXPECT_EQ(second, 32);
+}
+
+TEST_F(ChimeiScrollDX, TicksThatComeTooFastRunNoMoreThanOneFrameAhead)
+{
+    strip.setFrameMs(16);
+    strip.SetChimei(Twelve);
+    clock.set(20.0);
+    strip.advanceFrame(); // frame 1
+    const int first = strip.stripX();
+    strip.advanceFrame(); // a second tick at the same moment: frame 2, one ahead
+    const int second = strip.stripX();
+    strip.advanceFrame(); // and a third: still frame 2
+    EXPECT_EQ(first - second, 32);
+    EXPECT_EQ(strip.stripX(), second);
 }
 
 TEST(ChimeiScroll, LongStallDoesNotReplayForever)
