@@ -10,9 +10,11 @@ namespace {
 constexpr const char *CodePage = "windows-31j";
 }
 
+// Stateless: a converter with state keeps a high surrogate at the end of a text for the next
+// call and reports nothing, so the character would vanish and the text count as encodable.
 QByteArray toCp932(const QString &text)
 {
-    QStringEncoder encoder(CodePage);
+    QStringEncoder encoder(CodePage, QStringEncoder::Flag::Stateless);
     return encoder(text);
 }
 
@@ -24,7 +26,7 @@ QString fromCp932(const QByteArray &bytes)
 
 bool isCp932Encodable(const QString &text)
 {
-    QStringEncoder encoder(CodePage);
+    QStringEncoder encoder(CodePage, QStringEncoder::Flag::Stateless);
     QByteArray bytes = encoder(text);
     return !encoder.hasError();
 }

@@ -1,0 +1,84 @@
+// Writes the settings file of the demo model: the program started as build/demo/faruna finds its
+// route, its announcements, the sample sounds, the "次は" prefix and the classic ticket plug-in
+// already chosen. The file is written by the program's own SaveSettings, from the real windows.
+//   faruna-demosettings <demo folder>
+// A folder that already holds a settings file is left as it is.
+
+#include "app/App.h"
+#include "app/Form1.h"
+#include "common/FileSystem.h"
+#include "common/MessageBox.h"
+#include "operation/frmCtl.h"
+#include "settings/frmOption.h"
+#include "settings/mdlIniIoEx.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+using namespace faruna;
+
+namespace {
+
+// The model the demo program file is named after.
+const QString DemoModel = QStringLiteral("faruna");
+
+void chooseDemoOptions(App &app, const QString &folder)
+{
+    frmOption &o = app.options();
+    const QString inFolder = withSeparator(folder);
+    // The demo route 12.hy3 and its announcements 12tp.csv lie beside the program.
+    o.Text2[0]->setText(folder);
+    o.Text2[1]->setText(folder);
+    // Route setting, keys and reset, stepping, and the chimes before announcements.
+    o.txtSelectSound[0]->setText(inFolder + QStringLiteral("phrase.mid"));
+    o.txtSelectSound[1]->setText(inFolder + QStringLiteral("beep.wav"));
+    o.txtSelectSound[7]->setText(inFolder + QStringLiteral("step.wav"));
+    o.txtSelectSound[3]->setText(inFolder + QStringLiteral("chime.wav"));
+    o.txtSelectSound[4]->setText(inFolder + QStringLiteral("chime.wav"));
+    // The stop names in Gothic, with "次は" before every name but the first.
+    o.Combo3->setCurrentIndex(0);
+    o.Combo6->setCurrentIndex(1);
+    o.Combo5->setCurrentIndex(0);
+    // The ticket preview with the classic plug-in, open on the control panel.
+    o.chkUseSeiriPrev->setCheckState(Qt::Checked);
+    o.txtSeiriPlgDir->setText(inFolder + QStringLiteral("classic.4SP"));
+    app.controlPanel().Check4->setChecked(true);
+    // Both windows where any screen has room for them: the panel at the top left, the console
+    // right below it.
+    app.panel().move(0, 0);
+    app.controlPanel().move(0, app.panel().height() + 40);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: faruna-demosettings <demo folder>\n");
+        return 2;
+    }
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    App app(DemoModel, folder);
+    if (QFileInfo::exists(app.settingsFile())) {
+        std::printf("%s is kept as it is\n", qPrintable(app.settingsFile()));
+        return 0;
+    }
+    // No one is there to answer a box: its text goes to the terminal instead.
+    setMessageResponder([](const MessageRequest &request) {
+        std::fprintf(stderr, "%s\n", qPrintable(request.text));
+        return MsgResult::Ok;
+    });
+    app.start();
+    chooseDemoOptions(app, folder);
+    mdlIniIoEx::SaveSettings(app.panel(), app.options(), app.controlPanel());
+    if (!QFileInfo(app.settingsFile()).isFile()) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(app.settingsFile()));
+        return 1;
+    }
+    std::printf("wrote %s\n", qPrintable(app.settingsFile()));
+    return 0;
+}

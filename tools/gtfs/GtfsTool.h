@@ -1,0 +1,19 @@
+#pragma once
+// faruna-gtfs: a GTFS-JP feed's routes listed, and one trip turned into a route of the display
+// (NUMBER.hy3 and NUMBERtp.csv). The program's main only hands over its arguments and prints.
+
+#include <QString>
+#include <QStringList>
+
+namespace faruna {
+
+struct GtfsToolResult
+{
+    int exitCode = 0; // 0 done, 1 refused (nothing written), 2 bad command line
+    QString out;      // for standard output
+    QString err;      // for standard error: refusals, warnings, what was cut
+};
+
+GtfsToolResult runGtfsTool(const QStringList &arguments);
+
+} // namespace faruna
