@@ -97,16 +97,16 @@ void PreparedPressToFirstSample(benchmark::State &state)
     std::uint64_t lateStarts = 0;
     for (auto _ : state) {
         std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
-        const std::uint64_t mixedBefore = mixer.framesRendered();
         const auto pressed = AudioMixer::Clock::now();
         engine->Speak(text);
-        std::optional<AudioMixer::VoiceStart> start;
-        while (!(start = mixer.voiceStart(engine->channel().voice())))
+        std::optional<AudioMixer::Clock::time_point> start;
+        while (!(start = engine->channel().started()))
             std::this_thread::yield();
-        const double seconds = std::chrono::duration<double>(start->time - pressed).count();
+        const double seconds = std::chrono::duration<double>(*start - pressed).count();
         state.SetIterationTime(std::max(seconds, 0.0));
         latencies.push_back(seconds * 1000);
-        lateStarts += start->frame > mixedBefore + std::uint64_t(mixer.bufferFrames());
+        // Heard in the first buffer mixed after the press, not a later one.
+        lateStarts += seconds * mixer.sampleRate() > mixer.bufferFrames();
         engine->Stop();
     }
     report(state, latencies);
@@ -126,23 +126,24 @@ void ColdFortyCharacters(benchmark::State &state)
     auto engine = makeEngine(state);
     if (!engine)
         return;
-    AudioMixer &mixer = AudioMixer::instance();
     std::vector<double> latencies;
     int n = 0;
     for (auto _ : state) {
         const QString text = fortyCharacters(n++);
         const auto pressed = AudioMixer::Clock::now();
         engine->Speak(text);
-        std::optional<AudioMixer::VoiceStart> start;
-        runUntil([&] { return (start = mixer.voiceStart(engine->channel().voice())).has_value(); });
-        const double seconds = std::chrono::duration<double>(start->time - pressed).count();
+        std::optional<AudioMixer::Clock::time_point> start;
+        runUntil([&] { return (start = engine->channel().started()).has_value(); });
+        const double seconds = std::chrono::duration<double>(*start - pressed).count();
         state.SetIterationTime(seconds);
         latencies.push_back(seconds * 1000);
         engine->Stop();
+        // The rest of the text is still being made; the next press should find the machine idle.
+        runUntil([&] { return engine->isPrepared(text); });
     }
     report(state, latencies);
     engine.reset();
-    mixer.close();
+    AudioMixer::instance().close();
 }
 BENCHMARK(ColdFortyCharacters)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -174,7 +175,7 @@ void PrepareTwentyEntriesFrameTime(benchmark::State &state)
     for (auto _ : state) {
         QStringList tape;
         for (int i = 0; i < 20; ++i)
-            tape.append(fortyCharacters(round * 20 + i).left(20));
+            tape.append(QStringLiteral("%1番のりば、次は、市役所前です。").arg(round * 20 + i + 1));
         ++round;
         QElapsedTimer idle;
         idle.start();

@@ -4,8 +4,33 @@
 #include "SpeechText.h"
 
 #include <QMetaObject>
+#include <algorithm>
+#include <future>
 
 namespace faruna {
+
+namespace {
+
+// The parts of one text as one sound, for the cache.
+std::shared_ptr<const SampleBuffer>
+concatenate(const std::vector<std::shared_ptr<const SampleBuffer>> &parts, int rate)
+{
+    std::size_t frames = 0;
+    for (const auto &part : parts)
+        frames += part ? part->frames() : 0;
+    if (frames == 0)
+        return nullptr;
+    auto samples = std::make_unique<float[]>(frames * SampleBuffer::Channels);
+    float *to = samples.get();
+    for (const auto &part : parts) {
+        if (!part)
+            continue;
+        to = std::copy(part->data(), part->data() + part->frames() * SampleBuffer::Channels, to);
+    }
+    return std::make_shared<SampleBuffer>(std::move(samples), frames, rate);
+}
+
+} // namespace
 
 std::unique_ptr<JTalkEngine> JTalkEngine::create(const VoiceSettings &settings)
 {
@@ -39,6 +64,14 @@ JTalkEngine::~JTalkEngine()
     m_wake.notify_all();
     m_demandWorker.join();
     m_prepareWorker.join();
+    // Each run ends soon once cancelled; its future waits for it.
+    m_demandRuns.clear();
+}
+
+int JTalkEngine::playRate()
+{
+    const int rate = AudioMixer::instance().sampleRate();
+    return rate > 0 ? rate : AudioMixer::PreferredRate;
 }
 
 QString JTalkEngine::keyFor(const QString &text, const VoiceSettings &settings) const
@@ -48,7 +81,7 @@ QString JTalkEngine::keyFor(const QString &text, const VoiceSettings &settings) 
         return {};
     VoiceSettings used = settings.clamped();
     used.voice = chooseVoice(settings, m_voices);
-    return used.key() + u'\x1f' + input;
+    return used.key() + u' ' + QString::number(playRate()) + u'\x1f' + input;
 }
 
 void JTalkEngine::Speak(const QString &text)
@@ -59,6 +92,8 @@ void JTalkEngine::Speak(const QString &text)
 void JTalkEngine::speakWith(const QString &text, const VoiceSettings &settings)
 {
     Stop();
+    // Open now, so that the sound is made at the rate the device really plays.
+    AudioMixer::instance().open();
     const QString key = keyFor(text, settings);
     if (key.isEmpty())
         return;
@@ -66,14 +101,16 @@ void JTalkEngine::speakWith(const QString &text, const VoiceSettings &settings)
     if (const auto it = m_cache.constFind(key); it != m_cache.constEnd()) {
         const Cached cached = *it;
         held.unlock();
-        playCached(cached);
+        m_channel.play(cached.samples);
         return;
     }
     m_wanted = key;
+    m_wantedStarted = false;
     // Work already under way for this text will end in ready(), which plays it.
     if (m_inFlight.contains(key))
         return;
-    m_demand.push_back(Job{key, text, settings.clamped(), chooseVoice(settings, m_voices), 0});
+    m_demand.push_back(
+        Job{key, text, settings.clamped(), chooseVoice(settings, m_voices), playRate(), 0});
     held.unlock();
     m_wake.notify_all();
 }
@@ -94,7 +131,8 @@ void JTalkEngine::prepare(const QStringList &texts)
         if (key.isEmpty() || keep.contains(key))
             continue;
         keep.insert(key);
-        jobs.push_back(Job{key, text, m_settings, chooseVoice(m_settings, m_voices), 0});
+        jobs.push_back(
+            Job{key, text, m_settings, chooseVoice(m_settings, m_voices), playRate(), 0});
     }
     {
         std::lock_guard guard(m_mutex);
@@ -132,6 +170,14 @@ bool JTalkEngine::isPrepared(const QString &text) const
     return !key.isEmpty() && m_cache.contains(key);
 }
 
+std::shared_ptr<const SampleBuffer> JTalkEngine::make(const Job &job, const QString &text,
+                                                      bool background) const
+{
+    const Synthesis made =
+        synthesize(m_setup, job.voice, job.settings, text, false, &m_cancel, 20000, background);
+    return made.wave.isEmpty() ? nullptr : SampleBuffer::fromWave(made.wave, job.rate);
+}
+
 void JTalkEngine::work(std::deque<Job> &queue, bool preparing)
 {
     std::unique_lock held(m_mutex);
@@ -146,29 +192,59 @@ void JTalkEngine::work(std::deque<Job> &queue, bool preparing)
         if (preparing && (job.generation != m_generation || m_cacheBytes >= MaxCacheBytes))
             continue;
         m_inFlight.insert(job.key);
-        held.unlock();
-
-        const Synthesis made =
-            synthesize(m_setup, job.voice, job.settings, job.text, false, &m_cancel);
-        Cached cached;
-        if (!made.wave.isEmpty()) {
-            cached.samples = SampleBuffer::fromWave(made.wave, AudioMixer::PreferredRate);
-            cached.wave = made.wave;
-            cached.bytes = made.wave.size() +
-                           (cached.samples ? qint64(cached.samples->frames()) *
-                                                 SampleBuffer::Channels * qint64(sizeof(float))
-                                           : 0);
+        if (!preparing) {
+            // A text asked for must not wait for the one asked for before it.
+            std::erase_if(m_demandRuns, [](const std::future<void> &run) {
+                return run.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+            });
+            m_demandRuns.push_back(
+                std::async(std::launch::async, [this, job] { makeOnDemand(job); }));
+            continue;
         }
-
+        held.unlock();
+        const auto samples = make(job, job.text, true);
         held.lock();
-        m_inFlight.remove(job.key);
-        if (m_quit)
-            return;
-        store(job.key, std::move(cached));
+        finish(job, samples);
+    }
+}
+
+void JTalkEngine::makeOnDemand(const Job &job)
+{
+    // Someone is waiting: the parts are made side by side and each is handed on as soon as it
+    // and those before it are ready.
+    const QStringList parts = speechParts(speechInput(job.text));
+    std::vector<std::future<std::shared_ptr<const SampleBuffer>>> runs;
+    for (const QString &part : parts)
+        runs.push_back(
+            std::async(std::launch::async, [this, &job, part] { return make(job, part, false); }));
+    std::vector<std::shared_ptr<const SampleBuffer>> made;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        made.push_back(runs[i].get());
         QMetaObject::invokeMethod(
-            this, [this, key = job.key, text = job.text] { ready(key, text); },
+            this,
+            [this, key = job.key, part = made.back(), last = i + 1 == runs.size()] {
+                partReady(key, part, last);
+            },
             Qt::QueuedConnection);
     }
+    const auto samples = concatenate(made, job.rate);
+    std::lock_guard guard(m_mutex);
+    finish(job, samples);
+}
+
+void JTalkEngine::finish(const Job &job, std::shared_ptr<const SampleBuffer> samples)
+{
+    // Called with m_mutex held.
+    m_inFlight.remove(job.key);
+    if (m_quit)
+        return;
+    Cached cached;
+    if (samples)
+        cached.bytes = qint64(samples->frames()) * SampleBuffer::Channels * qint64(sizeof(float));
+    cached.samples = std::move(samples);
+    store(job.key, std::move(cached));
+    QMetaObject::invokeMethod(
+        this, [this, key = job.key, text = job.text] { ready(key, text); }, Qt::QueuedConnection);
 }
 
 void JTalkEngine::store(const QString &key, Cached cached)
@@ -193,30 +269,31 @@ void JTalkEngine::store(const QString &key, Cached cached)
 void JTalkEngine::ready(const QString &key, const QString &text)
 {
     if (!m_wanted.isEmpty() && key == m_wanted) {
+        // Made by the preparing worker while it was asked for: heard whole.
         m_wanted.clear();
         std::unique_lock held(m_mutex);
         const auto it = m_cache.constFind(key);
         if (it != m_cache.constEnd()) {
-            const Cached cached = *it;
+            const auto samples = it->samples;
             held.unlock();
-            playCached(cached);
+            m_channel.play(samples);
         }
     }
     emit synthesised(text);
 }
 
-void JTalkEngine::playCached(const Cached &cached)
+void JTalkEngine::partReady(const QString &key, std::shared_ptr<const SampleBuffer> part, bool last)
 {
-    if (!cached.samples)
+    if (m_wanted.isEmpty() || key != m_wanted)
         return;
-    AudioMixer &mixer = AudioMixer::instance();
-    if (!mixer.open())
-        return;
-    if (mixer.sampleRate() == cached.samples->rate()) {
-        m_channel.play(cached.samples);
-        return;
+    if (part) {
+        if (m_wantedStarted)
+            m_channel.append(std::move(part));
+        else
+            m_wantedStarted = m_channel.play(std::move(part));
     }
-    m_channel.play(SampleBuffer::fromWave(cached.wave, mixer.sampleRate()));
+    if (last)
+        m_wanted.clear();
 }
 
 } // namespace faruna

@@ -1,8 +1,9 @@
 #pragma once
 // The announcer as Open JTalk makes it: texts are synthesised on two workers (one prepares the
 // tape ahead in its order, one serves a text asked for before it was ready) into a cache keyed
-// by text and voice settings, and played through the speech channel of the mixer. Nothing the
-// window calls waits for a synthesis.
+// by text and voice settings, and played through the speech channel of the mixer. A text asked
+// for before it was ready is cut into sentences synthesised side by side, and its first part is
+// heard as soon as it is made. Nothing the window calls waits for a synthesis.
 
 #include "OpenJTalk.h"
 #include "SpeechChannel.h"
@@ -13,6 +14,7 @@
 #include <QSet>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -55,7 +57,6 @@ private:
     struct Cached
     {
         std::shared_ptr<const SampleBuffer> samples; // nothing: there was nothing to say
-        QByteArray wave;                             // for a device at another rate
         qint64 bytes = 0;
         quint64 order = 0;
     };
@@ -65,14 +66,21 @@ private:
         QString text;
         VoiceSettings settings;
         QString voice;
+        int rate = AudioMixer::PreferredRate;
         quint64 generation = 0;
     };
 
+    // The mixer's rate, or the one it will ask for while closed.
+    static int playRate();
     QString keyFor(const QString &text, const VoiceSettings &settings) const;
     void work(std::deque<Job> &queue, bool preparing);
+    void makeOnDemand(const Job &job);
+    void finish(const Job &job, std::shared_ptr<const SampleBuffer> samples);
+    std::shared_ptr<const SampleBuffer> make(const Job &job, const QString &text,
+                                             bool background) const;
     void store(const QString &key, Cached cached);
     void ready(const QString &key, const QString &text);
-    void playCached(const Cached &cached);
+    void partReady(const QString &key, std::shared_ptr<const SampleBuffer> part, bool last);
 
     const JTalkSetup m_setup;
     const QStringList m_voices;
@@ -89,11 +97,13 @@ private:
     quint64 m_generation = 0;
     bool m_quit = false;
     std::atomic<bool> m_cancel{false};
+    std::vector<std::future<void>> m_demandRuns;
 
     // The window's thread only.
     VoiceSettings m_settings;
     QStringList m_texts;
-    QString m_wanted; // the key to play as soon as it is synthesised
+    QString m_wanted;             // the key to play as soon as it is synthesised
+    bool m_wantedStarted = false; // its first part is playing
     SpeechChannel m_channel;
     bool m_paused = false;
 

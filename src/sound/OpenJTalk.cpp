@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 namespace faruna {
 
@@ -22,6 +23,7 @@ const char *const DictionaryPlaces[] = {"/var/lib/mecab/dic/open-jtalk/naist-jdi
 constexpr qint64 MaxWaveBytes = qint64(64) << 20;
 constexpr qint64 MaxTraceBytes = qint64(16) << 20;
 constexpr int PollMs = 20;
+constexpr int BackgroundNice = 10;
 
 QString number(double value)
 {
@@ -98,7 +100,7 @@ QStringList openJTalkArguments(const JTalkSetup &setup, const QString &voice,
 
 Synthesis synthesize(const JTalkSetup &setup, const QString &voice, const VoiceSettings &settings,
                      const QString &text, bool wantReading, const std::atomic<bool> *cancel,
-                     int timeoutMs)
+                     int timeoutMs, bool background)
 {
     Synthesis result;
     const QString input = speechInput(text);
@@ -120,6 +122,8 @@ Synthesis synthesize(const JTalkSetup &setup, const QString &voice, const VoiceS
     QProcess process;
     process.setStandardErrorFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
+    if (background)
+        process.setChildProcessModifier([] { (void)nice(BackgroundNice); });
     process.start(setup.program, openJTalkArguments(setup, voice, settings, waveFile, traceFile));
     if (!process.waitForStarted(timeoutMs)) {
         result.error = QStringLiteral("音声合成のプログラムを起動できません。");

@@ -48,10 +48,12 @@ QStringList openJTalkArguments(const JTalkSetup &setup, const QString &voice,
                                const QString &traceFile);
 
 // Runs the synthesiser on speechInput(text). `cancel` set from another thread ends the run
-// early (nothing is returned). Gives up after `timeoutMs`.
+// early (nothing is returned). Gives up after `timeoutMs`. In the background (work nobody
+// waits for yet) the synthesiser runs at a lower priority than the window.
 Synthesis synthesize(const JTalkSetup &setup, const QString &voice, const VoiceSettings &settings,
                      const QString &text, bool wantReading,
-                     const std::atomic<bool> *cancel = nullptr, int timeoutMs = 20000);
+                     const std::atomic<bool> *cancel = nullptr, int timeoutMs = 20000,
+                     bool background = false);
 
 // The reading and the unread words from the synthesiser's analysis output.
 void parseAnalysis(const QByteArray &trace, QString &reading, QStringList &unreadWords);

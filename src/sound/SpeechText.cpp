@@ -65,4 +65,33 @@ QString speechInput(const QString &text)
     return line.first(end);
 }
 
+QStringList speechParts(const QString &input)
+{
+    // Characters in a first sentence above which it is cut at its first 、.
+    constexpr int LongFirstSentence = 6;
+    QStringList parts;
+    QString part;
+    const auto flush = [&] {
+        const QString done = part.trimmed();
+        if (!done.isEmpty())
+            parts.append(done);
+        part.clear();
+    };
+    for (const QChar c : input) {
+        part += c;
+        if (c == u'。' || c == u'！' || c == u'？' || c == u'!' || c == u'?')
+            flush();
+    }
+    flush();
+    if (!parts.isEmpty() && parts.front().size() > LongFirstSentence) {
+        const qsizetype comma = parts.front().indexOf(u'、');
+        if (comma > 0 && comma + 1 < parts.front().size()) {
+            const QString first = parts.front();
+            parts.front() = first.first(comma + 1);
+            parts.insert(1, first.sliced(comma + 1));
+        }
+    }
+    return parts;
+}
+
 } // namespace faruna

@@ -4,6 +4,7 @@
 // of bounded length, since the synthesiser reads a single line of at most 1 KiB.
 
 #include <QString>
+#include <QStringList>
 
 namespace faruna {
 
@@ -17,5 +18,10 @@ constexpr int MaxSpeechBytes = 1000;
 // foldVariantKanji, control characters and line breaks made spaces, blanks at the ends removed,
 // then cut at a character boundary to MaxSpeechBytes bytes of UTF-8.
 QString speechInput(const QString &text);
+
+// A prepared input cut into parts that can be synthesised side by side and heard back to back:
+// after every sentence end (。！？), and the first sentence once more after its first 、 ("次は、")
+// when it is longer than a few characters, so that the first part is short and heard soon.
+QStringList speechParts(const QString &input);
 
 } // namespace faruna

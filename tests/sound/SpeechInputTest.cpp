@@ -147,3 +147,29 @@ TEST(VoiceFile, InstalledVoicesAreFoundUnderTheFolder)
                            QFileInfo(dir.filePath("b/deep/m.htsvoice")).canonicalFilePath()}));
     EXPECT_TRUE(installedVoices(dir.filePath("none")).isEmpty());
 }
+
+TEST(SpeechInput, ColdTextIsCutIntoSentences)
+{
+    const struct
+    {
+        const char *input;
+        std::vector<const char *> parts;
+    } cases[] = {
+        {"次は、市役所前です。", {"次は、", "市役所前です。"}},
+        {"次は、市役所前です。お降りの方はお知らせください。",
+         {"次は、", "市役所前です。", "お降りの方はお知らせください。"}},
+        {"終点、北山。", {"終点、北山。"}}, // short enough to stay whole
+        // A long first sentence is cut once more at its first 、.
+        {"次は、市立総合医療センター前です。運賃は230円です！ご注意を？",
+         {"次は、", "市立総合医療センター前です。", "運賃は230円です！", "ご注意を？"}},
+        {"ご乗車ありがとうございます", {"ご乗車ありがとうございます"}},
+        {"。。", {"。", "。"}},
+        {"", {}},
+    };
+    for (const auto &c : cases) {
+        QStringList expected;
+        for (const char *part : c.parts)
+            expected.append(QString::fromUtf8(part));
+        EXPECT_EQ(speechParts(QString::fromUtf8(c.input)), expected) << c.input;
+    }
+}

@@ -5,6 +5,7 @@
 #include "TapeFixture.h"
 #include "sound/JTalkEngine.h"
 #include "sound/SampleBuffer.h"
+#include "sound/SpeechText.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -182,6 +183,39 @@ TEST_F(SpeechOutput, AnUnpreparedTextIsSynthesisedOnDemandWithoutBlocking)
     engine.Stop();
     ASSERT_TRUE(waitPrepared(engine, third));
     EXPECT_FALSE(engine.channel().isPlaying());
+}
+
+TEST_F(SpeechOutput, AColdTextIsHeardPartByPartBackToBack)
+{
+    const QString text = First + Second;
+    const QStringList parts = speechParts(speechInput(text));
+    ASSERT_EQ(parts.size(), 3); // 次は、/ 市役所前です。/ お降りの方はお知らせください。
+    std::vector<std::shared_ptr<const SampleBuffer>> pieces;
+    std::size_t length = 0;
+    for (const QString &part : parts) {
+        pieces.push_back(expected(part));
+        ASSERT_TRUE(pieces.back());
+        length += pieces.back()->frames();
+    }
+
+    JTalkEngine engine(m_setup, {m_voice}, {});
+    engine.Speak(text);
+    ASSERT_TRUE(waitPrepared(engine, text));
+    // Made on demand, the text is heard from its start whatever the order parts were made in.
+    render(int(length) + 4 * Buffer);
+    EXPECT_FALSE(engine.channel().isPlaying());
+    const std::vector<float> out = output();
+    ASSERT_GE(out.size(), length);
+    std::size_t at = 0;
+    for (const auto &piece : pieces) {
+        EXPECT_LT(distance(out, at, *piece, 0, piece->frames()), 0.01) << "part at frame " << at;
+        at += piece->frames();
+    }
+    EXPECT_EQ(firstSound(out, length), out.size()) << "sound after the last part";
+
+    // Asked again, the whole text comes from the cache at once.
+    engine.Speak(text);
+    EXPECT_TRUE(engine.channel().isPlaying());
 }
 
 } // namespace
