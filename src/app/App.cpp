@@ -3,6 +3,7 @@
 #include "app/BuiltinArt.h"
 #include "app/CornerPlacement.h"
 #include "app/Form1.h"
+#include "app/PanelView.h"
 #include "app/mdlModel.h"
 #include "common/Fonts.h"
 #include "operation/TapeGroup.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 
 namespace faruna {
@@ -39,8 +41,13 @@ App::App(QString modelName, QString programFolder)
     setSystemLook();
     // The sound channels and the control panel name themselves after the model.
     mdlSndAPI::setProgramName(m_modelName);
-    mdlIniIoEx::setSettingsFile(settingsFile());
+    // Decided once: the program folder when it can be written, else the user's own folder.
+    m_settingsFile =
+        mdlIniIoEx::settingsPlace(m_programFolder, m_modelName, mdlIniIoEx::userConfigFolder());
+    mdlIniIoEx::setSettingsFile(m_settingsFile);
     m_panel = std::make_unique<Form1>(m_modelName);
+    m_view = new PanelView(*m_panel,
+                           PanelViewFile::pathFor(QFileInfo(settingsFile()).path(), m_modelName));
 }
 
 App::~App()
@@ -53,7 +60,7 @@ App::~App()
 
 QString App::settingsFile() const
 {
-    return QDir(m_programFolder).filePath(m_modelName + QStringLiteral(".in4"));
+    return m_settingsFile;
 }
 
 void App::step(Step done)
@@ -101,6 +108,7 @@ void App::start()
 
     mdlIniIoEx::LoadSettings(panel, *m_options, *m_ctl);
     step(Step::LoadSettings);
+    m_view->restore();
 
     panel.show();
     step(Step::ShowPanel);

@@ -9,6 +9,7 @@
 namespace faruna {
 
 class Form1;
+class PanelView;
 class frmCtl;
 class frmOption;
 
@@ -38,10 +39,13 @@ public:
 
     const QString &modelName() const { return m_modelName; }
     const QString &programFolder() const { return m_programFolder; }
-    // model name + ".in4" in the program folder.
+    // model name + ".in4" in the program folder, or in the user's configuration folder when
+    // the program folder cannot be written.
     QString settingsFile() const;
 
     Form1 &panel() { return *m_panel; }
+    // Scale, full screen and monitor of the panel, remembered in their own file.
+    PanelView &panelView() { return *m_view; }
     // The options dialog and the control panel exist once start() has created them.
     frmOption &options() { return *m_options; }
     frmCtl &controlPanel() { return *m_ctl; }
@@ -55,7 +59,9 @@ private:
 
     QString m_modelName;
     QString m_programFolder;
+    QString m_settingsFile;
     std::unique_ptr<Form1> m_panel;
+    PanelView *m_view = nullptr; // owned by the panel
     std::unique_ptr<frmOption> m_options;
     std::unique_ptr<frmCtl> m_ctl;
     std::function<void(Step)> m_observer;

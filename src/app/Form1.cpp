@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "app/BuiltinArt.h"
+#include "app/PanelLabel.h"
 #include "common/Color.h"
 #include "common/Twips.h"
 #include "controls/ChimeiCtl_DX.h"
@@ -13,8 +14,6 @@
 namespace faruna {
 
 namespace {
-
-const QColor WindowGrey(0x80, 0x80, 0x80); // shows where the picture is smaller than the panel
 
 constexpr OleColor LabelTextColor = 0x00FFFFFF;
 
@@ -86,7 +85,7 @@ void Form1::createControls()
     TimeDegit[1]->hide();
 
     auto makeLabel = [this](const QRect &place, const QFont &font, int index) {
-        auto *label = new QLabel(this);
+        auto *label = new PanelLabel(this);
         label->setObjectName(QStringLiteral("lblSeiriNum(%1)").arg(index));
         label->setGeometry(place);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -140,7 +139,8 @@ void Form1::setPicture(const QImage &picture)
 
 FormInfo Form1::GetFormInfo() const
 {
-    return {roundHalfEven(pixelsToTwips(x())), roundHalfEven(pixelsToTwips(y()))};
+    const QPoint at = m_windowedPos.value_or(pos());
+    return {roundHalfEven(pixelsToTwips(at.x())), roundHalfEven(pixelsToTwips(at.y()))};
 }
 
 void Form1::SetFormInfo(const FormInfo &info)
@@ -155,7 +155,11 @@ void Form1::DeleteRgn()
 
 void Form1::applyRoundRegion()
 {
-    setMask(roundRectRegion(width(), height(), CornerEllipse, CornerEllipse));
+    // Full screen the whole screen is the window; the corners are cut in the drawing.
+    if (size() == panelRect().size())
+        setMask(panelShape());
+    else
+        clearMask();
     update();
 }
 
@@ -192,8 +196,7 @@ void Form1::Timer1_Timer()
 void Form1::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), WindowGrey);
-    painter.drawImage(0, 0, m_picture);
+    paintPanel(painter);
 }
 
 void Form1::mousePressEvent(QMouseEvent *event)

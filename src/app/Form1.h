@@ -15,10 +15,14 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace faruna {
 
 class M_Degit;
+class PanelLabel;
 class ChimeiCtl_DX;
 
 class Form1 : public QWidget
@@ -54,6 +58,19 @@ public:
     void setControlPanel(QWidget *controlPanel) { m_controlPanel = controlPanel; }
     QWidget *controlPanel() const { return m_controlPanel; }
 
+    // The panel shown larger (Form1Scale.cpp): every part at its design place and size times
+    // scale, drawn at that size; the panel's top-left corner at origin in a window of
+    // windowSize (the scaled panel itself, or a whole screen in full screen).
+    void setDisplayGeometry(double scale, const QPoint &origin, const QSize &windowSize);
+    double displayScale() const { return m_displayScale; }
+    // The panel's face in window pixels.
+    QRect panelRect() const;
+    // The panel's face at the current scale, its cut corners transparent.
+    QImage panelImage();
+    // While full screen the window's own place is kept here, and the settings save it.
+    void setWindowedPos(std::optional<QPoint> pos) { m_windowedPos = pos; }
+    std::optional<QPoint> windowedPos() const { return m_windowedPos; }
+
     // Handlers.
     void Degit_DblClick(int Index);
     void Timer1_Timer();
@@ -78,6 +95,8 @@ protected:
 
 private:
     void createControls();
+    void paintPanel(QPainter &painter);
+    QRegion panelShape() const;
 
     QString m_modelName;
     QImage m_picture;
@@ -88,6 +107,15 @@ private:
     bool m_dragging = false;
     QPoint m_dragStartGlobal;
     QPoint m_dragStartPos;
+
+    // Display scale (Form1Scale.cpp).
+    double m_displayScale = 1.0;
+    QPoint m_panelOrigin;
+    std::vector<std::pair<QWidget *, QRect>> m_designGeometry; // taken when first enlarged
+    QImage m_scaledPicture;
+    qint64 m_scaledPictureKey = 0;
+    double m_scaledPictureScale = 0.0;
+    std::optional<QPoint> m_windowedPos;
 };
 
 } // namespace faruna

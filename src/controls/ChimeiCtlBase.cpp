@@ -1,6 +1,8 @@
 #include "ChimeiCtlBase.h"
 
+#include "common/DisplayScale.h"
 #include "controls/ChimeiLayout.h"
+#include "controls/SharpScale.h"
 
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -163,7 +165,9 @@ void ChimeiCtlBase::setScrollClock(const ScrollClock *clock)
 
 void ChimeiCtlBase::advanceScroll()
 {
-    if (m_scroll.advance(m_clock->nowMs(), m_speed, m_scrollStartWait))
+    const int shownBefore = displayStripX();
+    m_scroll.advance(m_clock->nowMs(), m_speed, m_scrollStartWait);
+    if (displayStripX() != shownBefore)
         update();
     if (!m_scroll.running())
         m_timer->stop();
@@ -183,7 +187,9 @@ void ChimeiCtlBase::advanceFrame()
     m_frame = frame;
     const double frameTime = m_frameOrigin + double(frame) * m_frameMs;
     const int pass = m_scroll.pass();
-    if (m_scroll.advance(frameTime, m_speed, m_scrollStartWait))
+    const int shownBefore = displayStripX();
+    m_scroll.advance(frameTime, m_speed, m_scrollStartWait);
+    if (displayStripX() != shownBefore)
         update();
     // A pass that begins after a pause gets a grid of its own, so its first frame moves as
     // far as every other: frame 1 covers the pass's first frameMs steps.
@@ -211,18 +217,46 @@ QImage ChimeiCtlBase::windowImage() const
     return image;
 }
 
+void ChimeiCtlBase::setDisplayScale(double scale)
+{
+    if (!(scale >= MinDisplayScale && scale <= MaxDisplayScale) || scale == m_scale)
+        return;
+    m_scale = scale;
+    m_scaledStale = true;
+    resize(scaledSize(QSize(ControlWidth, ControlHeight), scale));
+    update();
+}
+
+int ChimeiCtlBase::displayStripX() const
+{
+    return m_scale == 1.0 ? m_scroll.x() : scaledEdge(m_scroll.shownPosition(), m_scale);
+}
+
+const QImage &ChimeiCtlBase::displayStrip() const
+{
+    if (m_scale == 1.0)
+        return m_strip;
+    if (m_scaledStale) {
+        m_scaledStrip = scalePixelsSharp(m_strip, m_scale);
+        m_scaledStale = false;
+    }
+    return m_scaledStrip;
+}
+
 void ChimeiCtlBase::paintEvent(QPaintEvent *event)
 {
     // The frame shows its background wherever the strip does not cover it; the strip is
     // drawn already and is only copied here.
     QPainter painter(this);
-    const QRect stripRect(m_scroll.x(), StripTop, m_strip.width(), m_strip.height());
+    const QImage &image = displayStrip();
+    const QRect stripRect(displayStripX(), scaledEdge(StripTop, m_scale), image.width(),
+                          image.height());
     const QRegion frame = QRegion(event->rect()).subtracted(stripRect);
     for (const QRect &r : frame)
         painter.fillRect(r, toQColor(m_backColor));
     const QRect shown = stripRect.intersected(event->rect());
     if (!shown.isEmpty())
-        painter.drawImage(shown.topLeft(), m_strip, shown.translated(-stripRect.topLeft()));
+        painter.drawImage(shown.topLeft(), image, shown.translated(-stripRect.topLeft()));
 }
 
 void ChimeiCtlBase::setTextShown(const QString &text, const QString &shown)
@@ -236,6 +270,7 @@ void ChimeiCtlBase::clearStrip(int width)
     if (width != m_strip.width())
         m_strip = QImage(width, StripHeight, QImage::Format_RGB32);
     m_strip.fill(rgbOf(m_backColor));
+    m_scaledStale = true;
     update();
 }
 
@@ -249,6 +284,7 @@ void ChimeiCtlBase::DrawDot54(int x, int y, const QString &text)
     m_scratch.setBold(m_fontBold);
     m_scratch.Print(piece);
     m_scratch.stampDots(m_strip, x, y, rgbOf(m_foreColor));
+    m_scaledStale = true;
 }
 
 void ChimeiCtlBase::ScrollChimei()

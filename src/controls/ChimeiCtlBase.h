@@ -95,6 +95,14 @@ public:
     // What the window shows now, frame background included (ControlWidth x ControlHeight).
     QImage windowImage() const;
 
+    // The panel shown larger: the window takes its design size times scale; the dots are
+    // enlarged sharply (each dot a square of the scaled pitch) once per name, and the strip
+    // moves by fractions of a design pixel, so the scroll keeps its speed in design pixels.
+    void setDisplayScale(double scale);
+    double displayScale() const { return m_scale; }
+    // Where the strip stands on the enlarged window, in screen pixels.
+    int displayStripX() const;
+
 signals:
     // Every setter reports the key of its property, as the host's design data names it.
     void propertyChanged(const QString &key);
@@ -116,7 +124,11 @@ protected:
     void setTextShown(const QString &text, const QString &shown);
 
     ChimeiScratchCell &scratch() { return m_scratch; }
-    QImage &strip() { return m_strip; }
+    QImage &strip()
+    {
+        m_scaledStale = true;
+        return m_strip;
+    }
     void emitChanged(const char *key);
 
 private:
@@ -140,6 +152,11 @@ private:
     int m_fixedFrameMs = 0;
     double m_frameOrigin = 0.0; // clock time of frame 0 of the running scroll
     long long m_frame = 0;      // the last frame shown
+    double m_scale = 1.0;
+    // The strip enlarged for the display scale, made again only after the strip changed.
+    mutable QImage m_scaledStrip;
+    mutable bool m_scaledStale = true;
+    const QImage &displayStrip() const;
 };
 
 } // namespace faruna

@@ -25,6 +25,7 @@ void ChimeiScroll::start(double nowMs, int stripWidth, int frameWidth)
     m_frameWidth = frameWidth;
     m_p = frameWidth;
     m_x = frameWidth;
+    m_shown = frameWidth;
     m_nextStepAt = nowMs;
     m_pass = 1;
 }
@@ -33,6 +34,7 @@ void ChimeiScroll::stop(int x)
 {
     m_running = false;
     m_x = x;
+    m_shown = x;
 }
 
 bool ChimeiScroll::advance(double nowMs, std::int16_t speed, std::int32_t startWaitMs)
@@ -59,10 +61,12 @@ double ChimeiScroll::step(std::int16_t speed, std::int32_t startWaitMs)
         // after it, so a pass's first step moves by Speed \ 200 only.
         m_p -= speed / 200;
         m_x = pixelOf(m_p);
+        m_shown = m_p;
         double slept = 1.0;
         if (m_x <= -m_stripWidth) {
             m_p = m_frameWidth;
             m_x = m_frameWidth;
+            m_shown = m_frameWidth;
             ++m_pass;
             slept = wait;
         }
@@ -71,10 +75,12 @@ double ChimeiScroll::step(std::int16_t speed, std::int32_t startWaitMs)
     }
     m_p -= speed / 200.0;
     m_x = pixelOf(m_p);
+    m_shown = m_p;
     double slept = 1.0;
     if (m_x + m_stripWidth <= -m_frameWidth) {
         m_p = m_frameWidth;
         m_x = m_frameWidth;
+        m_shown = m_frameWidth;
         ++m_pass;
         slept += wait;
     }

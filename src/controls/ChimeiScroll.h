@@ -35,6 +35,9 @@ public:
 
     bool running() const { return m_running; }
     int x() const { return m_x; }
+    // The position x was rounded from, for a window drawn larger than its design size: there
+    // the strip moves by fractions of a design pixel, so x() == round(shownPosition()).
+    double shownPosition() const { return m_shown; }
     double position() const { return m_p; }
     // Clock time of the next step (a pause shows as a step further ahead).
     double nextStepAt() const { return m_nextStepAt; }
@@ -49,6 +52,7 @@ private:
     bool m_running = false;
     double m_p = 0.0;
     int m_x = 0;
+    double m_shown = 0.0;
     double m_nextStepAt = 0.0;
     int m_stripWidth = 0;
     int m_frameWidth = 0;

@@ -1,5 +1,6 @@
 #include "M_Degit.h"
 
+#include "common/DisplayScale.h"
 #include "common/Twips.h"
 #include "controls/DegitFormat.h"
 #include "controls/SegmentPainter.h"
@@ -254,6 +255,7 @@ void M_Degit::readProperties(const QVariantMap &bag)
     fitSurface();
     m_surface.fill(toQColor(m_backColor));
     m_shownText.clear();
+    m_digitsDrawn = false;
     update();
 }
 
@@ -296,14 +298,36 @@ void M_Degit::mouseDoubleClickEvent(QMouseEvent *event)
 
 void M_Degit::resizeToCells()
 {
-    resize(twipsToPixels(double(SegmentPainter::cellWidthTwips(m_degitSize)) * m_keta),
-           twipsToPixels(SegmentPainter::cellHeightTwips(m_degitSize)));
+    const QSize cells(twipsToPixels(double(SegmentPainter::cellWidthTwips(m_degitSize)) * m_keta),
+                      twipsToPixels(SegmentPainter::cellHeightTwips(m_degitSize)));
+    if (m_scale == 1.0) {
+        resize(cells);
+    } else {
+        m_designSize = cells;
+        resize(scaledSize(cells, m_scale));
+    }
     DrawDegit(m_value);
+}
+
+void M_Degit::setDisplayScale(double scale)
+{
+    if (!(scale >= MinDisplayScale && scale <= MaxDisplayScale) || scale == m_scale)
+        return;
+    const QSize design = designSize();
+    m_scale = scale;
+    m_designSize = design;
+    resize(scale == 1.0 ? design : scaledSize(design, scale));
+    // What the window shows is drawn again at the new size; the value stays as it was.
+    if (m_digitsDrawn)
+        DrawDegit(m_value);
+    else
+        fitSurface();
+    update();
 }
 
 void M_Degit::DrawDegit(const QVariant &value)
 {
-    const SegmentPainter face(m_degitStyle, m_degitSize, m_bold, m_charExtra);
+    const SegmentPainter face(m_degitStyle, m_degitSize, m_bold, m_charExtra, m_scale);
     const QString shown = degit::displayText(value, m_zeroMode, m_fillZero, m_shift, m_keta);
 
     fitSurface();
@@ -313,11 +337,13 @@ void M_Degit::DrawDegit(const QVariant &value)
     // to the last cell. Both rows are drawn one pixel up, where the faces sit in their cells.
     if (m_keta > 0)
         face.drawText(painter, 0, -1, QString(m_keta, QLatin1Char('8')), toQColor(m_baseForeColor));
-    face.drawText(painter, m_surface.width() - face.textWidth(shown), -1, shown,
+    const int designWidth = m_scale == 1.0 ? m_surface.width() : m_designSize.width();
+    face.drawText(painter, designWidth - face.textWidth(shown), -1, shown,
                   toQColor(m_degitForeColor));
     painter.end();
 
     m_shownText = shown;
+    m_digitsDrawn = true;
     setAccessibleDescription(shown.trimmed());
     update();
 }

@@ -74,6 +74,13 @@ public:
     const QImage &surface() const { return m_surface; }
     const QString &shownText() const { return m_shownText; }
 
+    // The panel shown larger: the window takes its design size times scale and draws its
+    // segments at that size. At 1 the window is its design size.
+    void setDisplayScale(double scale);
+    double displayScale() const { return m_scale; }
+    // The size the window has at scale 1, whatever the scale now.
+    QSize designSize() const { return m_scale == 1.0 ? size() : m_designSize; }
+
     // The cell a glyph advances by and the control height, in pixels, for a DegitSize.
     static int cellWidth(int degitSize);
     static int cellHeight(int degitSize);
@@ -112,6 +119,9 @@ private:
 
     QImage m_surface;
     QString m_shownText;
+    bool m_digitsDrawn = false; // false while only the background shows
+    double m_scale = 1.0;
+    QSize m_designSize;
 };
 
 } // namespace faruna

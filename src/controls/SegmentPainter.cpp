@@ -4,7 +4,11 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <QTransform>
+#include <algorithm>
 #include <climits>
+#include <cmath>
+
+#include "common/DisplayScale.h"
 
 namespace faruna {
 
@@ -111,7 +115,7 @@ QPainterPath verticalBar(const FaceDesign &face, double t, double x, double y0, 
     return path;
 }
 
-std::array<QPainterPath, 8> buildPaths(int faceIndex, int degitSize, bool bold)
+std::array<QPainterPath, 8> buildPaths(int faceIndex, int degitSize, bool bold, double scale)
 {
     const FaceDesign &face = Faces[std::size_t(faceIndex)];
     const double t = face.thickness * (bold ? 1.0 : RegularThickness);
@@ -139,8 +143,8 @@ std::array<QPainterPath, 8> buildPaths(int faceIndex, int degitSize, bool bold)
     const double centreY = (face.top + face.bottom) / 2;
     const QTransform toCell =
         QTransform(1, 0, -face.slant, 1, face.slant * centreY, 0) *
-        QTransform::fromScale(SegmentPainter::cellWidthPixels(degitSize) / DesignWidth,
-                              SegmentPainter::cellHeightPixels(degitSize) / DesignHeight);
+        QTransform::fromScale(SegmentPainter::cellWidthPixels(degitSize) / DesignWidth * scale,
+                              SegmentPainter::cellHeightPixels(degitSize) / DesignHeight * scale);
 
     std::array<QPainterPath, 8> paths;
     for (std::size_t i = 0; i < paths.size(); ++i)
@@ -251,21 +255,38 @@ std::uint8_t SegmentPainter::segmentsOf(QChar ch)
     }
 }
 
-const std::array<QPainterPath, 8> &SegmentPainter::pathsFor(int faceKey)
+const std::array<QPainterPath, 8> &SegmentPainter::pathsFor(int faceKey, int scaleKey)
 {
-    // Built once per face, size and weight; the windows redraw from these.
-    static QHash<int, std::array<QPainterPath, 8>> cache;
-    auto found = cache.find(faceKey);
-    if (found == cache.end())
-        found = cache.insert(faceKey, buildPaths(faceKey / 100, faceKey / 10 % 10, faceKey % 10));
+    // Built once per face, size, weight and display scale; the windows redraw from these.
+    static QHash<qint64, std::array<QPainterPath, 8>> cache;
+    const qint64 key = (qint64(scaleKey) << 16) | faceKey;
+    auto found = cache.find(key);
+    if (found == cache.end()) {
+        if (cache.size() > 256) // a handful of faces and scales are ever in use
+            cache.clear();
+        found = cache.insert(
+            key, buildPaths(faceKey / 100, faceKey / 10 % 10, faceKey % 10, scaleKey / 1000.0));
+    }
     return found.value();
 }
 
-SegmentPainter::SegmentPainter(int degitStyle, int degitSize, bool bold, int charExtra)
+namespace {
+
+int scaleKeyOf(double scale)
+{
+    const double bounded = std::clamp(scale, MinDisplayScale, MaxDisplayScale);
+    return int(std::lround(bounded * 1000.0));
+}
+
+} // namespace
+
+SegmentPainter::SegmentPainter(int degitStyle, int degitSize, bool bold, int charExtra,
+                               double scale)
     : m_cellWidth(cellWidthPixels(degitSize)), m_cellHeight(cellHeightPixels(degitSize)),
       m_charExtra(charExtra),
       m_faceKey(faceOf(degitStyle) * 100 + normalisedSize(degitSize) * 10 + (bold ? 1 : 0)),
-      m_segments(pathsFor(m_faceKey))
+      m_scale(scaleKeyOf(scale) / 1000.0), m_scaleKey(scaleKeyOf(scale)),
+      m_margin(int(std::ceil(GlyphMargin * m_scale))), m_segments(pathsFor(m_faceKey, m_scaleKey))
 {
 }
 
@@ -275,21 +296,23 @@ const QImage &SegmentPainter::glyph(std::uint8_t segments, const QColor &color) 
     // windows redraw in a fraction of a frame. Colours change seldom (backlight, options), so
     // the cache stays small; it starts afresh should it ever grow large.
     static QHash<quint64, QImage> cache;
-    const quint64 key = (quint64(m_faceKey) << 40) | (quint64(segments) << 32) | color.rgba();
+    const quint64 key = (quint64(m_scaleKey) << 48) | (quint64(m_faceKey) << 40) |
+                        (quint64(segments) << 32) | color.rgba();
     auto found = cache.constFind(key);
     if (found != cache.cend())
         return found.value();
     if (cache.size() > 2048)
         cache.clear();
 
-    QImage image(m_cellWidth + 2 * GlyphMargin, m_cellHeight + 2 * GlyphMargin,
+    QImage image(int(std::ceil(m_cellWidth * m_scale)) + 2 * m_margin,
+                 int(std::ceil(m_cellHeight * m_scale)) + 2 * m_margin,
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
-    painter.translate(GlyphMargin, GlyphMargin);
+    painter.translate(m_margin, m_margin);
     for (int segment = 0; segment < 8; ++segment) {
         if (segments & (1u << segment))
             painter.drawPath(m_segments[std::size_t(segment)]);
@@ -304,13 +327,18 @@ void SegmentPainter::drawText(QPainter &painter, int x, int y, const QString &te
     // Characters wholly outside the device are skipped: a digit count loaded as stored may be
     // far wider than the window.
     const int deviceWidth = painter.device() ? painter.device()->width() : INT_MAX;
+    const int deviceY = scaledEdge(y, m_scale);
+    const int deviceCell = int(std::ceil(m_cellWidth * m_scale));
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const qint64 cellX = x + qint64(i) * pitch();
-        if (cellX + m_cellWidth + GlyphMargin <= 0 || cellX - GlyphMargin >= deviceWidth)
+        const double designX = double(x) + double(i) * pitch();
+        // Far outside the device: skipped before any scaling can overflow.
+        if (designX * m_scale + deviceCell + m_margin <= 0 ||
+            designX * m_scale - m_margin >= deviceWidth)
             continue;
+        const int cellX = scaledEdge(designX, m_scale);
         const std::uint8_t lit = segmentsOf(text.at(i));
         if (lit != 0)
-            painter.drawImage(int(cellX) - GlyphMargin, y - GlyphMargin, glyph(lit, color));
+            painter.drawImage(cellX - m_margin, deviceY - m_margin, glyph(lit, color));
     }
 }
 

@@ -41,8 +41,10 @@ public:
     static std::uint8_t segmentsOf(QChar ch);
 
     // degitStyle 1 and 2 choose faces B and C, any other value face A. A glyph advances by the
-    // cell width less charExtra; charExtra pixels follow every character.
-    SegmentPainter(int degitStyle, int degitSize, bool bold, int charExtra);
+    // cell width less charExtra; charExtra pixels follow every character. At a display scale
+    // above 1 the segments are drawn at the enlarged size, not enlarged from a small picture;
+    // every measure below stays in design pixels.
+    SegmentPainter(int degitStyle, int degitSize, bool bold, int charExtra, double scale = 1.0);
 
     int cellWidth() const { return m_cellWidth; }
     int cellHeight() const { return m_cellHeight; }
@@ -53,20 +55,24 @@ public:
     // Width of text in pixels, spacing included.
     int textWidth(const QString &text) const { return int(text.size()) * pitch(); }
 
-    // Draws text with its top-left corner at x, y.
+    // Draws text with its top-left corner at design pixel x, y (on the device: each cell's edge
+    // scaled and rounded).
     void drawText(QPainter &painter, int x, int y, const QString &text, const QColor &color) const;
 
     // The outline of one segment of a glyph whose cell starts at 0, 0.
     const QPainterPath &segmentPath(int index) const { return m_segments[std::size_t(index)]; }
 
 private:
-    static const std::array<QPainterPath, 8> &pathsFor(int faceKey);
+    static const std::array<QPainterPath, 8> &pathsFor(int faceKey, int scaleKey);
     const QImage &glyph(std::uint8_t segments, const QColor &color) const;
 
     int m_cellWidth;
     int m_cellHeight;
     int m_charExtra;
     int m_faceKey;
+    double m_scale;
+    int m_scaleKey; // the scale in thousandths, for the caches
+    int m_margin;   // device pixels around a cached glyph's cell
     const std::array<QPainterPath, 8> &m_segments;
 };
 

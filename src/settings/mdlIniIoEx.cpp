@@ -8,7 +8,9 @@
 #include "settings/SettingsFile.h"
 #include "settings/frmOption.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace faruna::mdlIniIoEx {
 
@@ -54,6 +56,24 @@ SettingsRecord currentRecord(Form1 &panel, const frmOption &options, const frmCt
 }
 
 } // namespace
+
+QString settingsPlace(const QString &programFolder, const QString &modelName,
+                      const QString &configFolder)
+{
+    const QString name = modelName + QStringLiteral(".in4");
+    const QFileInfo folder(programFolder);
+    if (folder.isDir() && folder.isWritable())
+        return QDir(programFolder).filePath(name);
+    return QDir(configFolder).filePath(name);
+}
+
+QString userConfigFolder()
+{
+    // Not AppConfigLocation: that follows the application's name, which tests and tools set
+    // to their own.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/faruna");
+}
 
 void setSettingsFile(const QString &path)
 {
@@ -126,6 +146,9 @@ void LoadSettings(Form1 &panel, frmOption &options, frmCtl &ctl)
 void SaveSettings(Form1 &panel, frmOption &options, frmCtl &ctl)
 {
     const SettingsRecord record = currentRecord(panel, options, ctl);
+    // The user's configuration folder may not exist before the first save; where it cannot be
+    // made, the write below fails and says so.
+    QDir().mkpath(settingsFolder());
     if (std::optional<Failure> failure = SettingsFile::write(settingsFile(), record))
         showFailure(&ctl, *failure);
 }

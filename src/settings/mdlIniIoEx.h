@@ -12,6 +12,14 @@ class frmOption;
 
 namespace faruna::mdlIniIoEx {
 
+// Where a model keeps its settings file: model name + ".in4" in the program folder when the
+// program may write there (a build folder, a copy in the user's own folder), otherwise the same
+// name in configFolder, which is made when the file is first saved (an installed program).
+QString settingsPlace(const QString &programFolder, const QString &modelName,
+                      const QString &configFolder);
+// The user's own configuration folder of the program: $XDG_CONFIG_HOME/faruna.
+QString userConfigFolder();
+
 // The file this model reads and writes; App sets it at start.
 void setSettingsFile(const QString &path);
 QString settingsFile();

@@ -183,8 +183,8 @@ TEST(GtfsConvert, ReadingsComeFromEitherTranslationsLayout)
             c.translations.isEmpty() ? QStringLiteral("三の橋") : QStringLiteral("さんのはし");
         EXPECT_EQ(
             readTape(out.filePath("7tp.csv")),
-            (std::vector<TapeLine>{{QStringLiteral("次は、%1です。").arg(c.spoken), 1, 1},
-                                   {QStringLiteral("次は、終点、%1です。").arg(last), 1, 1}}));
+            (std::vector<TapeEntry>{{QStringLiteral("次は、%1です。").arg(c.spoken), 1, 1},
+                                    {QStringLiteral("次は、終点、%1です。").arg(last), 1, 1}}));
         EXPECT_EQ(result.err.contains(QStringLiteral("二の橋 (S2)")), c.warned)
             << result.err.toStdString();
         // The display shows stop_name whatever is spoken.
@@ -213,8 +213,8 @@ TEST(GtfsConvert, AQuotedNameWithACommaInAFileWithAByteOrderMark)
     EXPECT_EQ(records[2].StopName, QStringLiteral("\"岬\" 展望台"));
     // The tape format has no escape for a quote: the words keep everything else.
     EXPECT_EQ(readTape(out.filePath("7tp.csv")),
-              (std::vector<TapeLine>{{"次は、みなとまち,きたぐちです。", 1, 1},
-                                     {"次は、終点、岬 展望台です。", 1, 1}}));
+              (std::vector<TapeEntry>{{"次は、みなとまち,きたぐちです。", 1, 1},
+                                      {"次は、終点、岬 展望台です。", 1, 1}}));
 }
 
 TEST(GtfsConvert, WhatDoesNotFitIsRefusedWithNoFileAndForcedWritesWhatFits)
@@ -225,7 +225,7 @@ TEST(GtfsConvert, WhatDoesNotFitIsRefusedWithNoFileAndForcedWritesWhatFits)
         std::function<void(GeneratedFeed &)> make;
         QString japanese;
         QString english;
-        std::function<void(const std::vector<FareRecord> &, const std::vector<TapeLine> &)> forced;
+        std::function<void(const std::vector<FareRecord> &, const std::vector<TapeEntry> &)> forced;
     };
     const auto manyStops = [](int count, bool boarding) {
         return [count, boarding](GeneratedFeed &feed) {
@@ -252,7 +252,7 @@ TEST(GtfsConvert, WhatDoesNotFitIsRefusedWithNoFileAndForcedWritesWhatFits)
          "便「T1」の停留所は 305 か所です。1系統は最大 301 か所です (--force では 302 "
          "か所目の「停留所302」",
          "the trip \"T1\" has 305 stops; a route holds at most 301",
-         [](const std::vector<FareRecord> &records, const std::vector<TapeLine> &tape) {
+         [](const std::vector<FareRecord> &records, const std::vector<TapeEntry> &tape) {
              ASSERT_EQ(records.size(), 301u);
              EXPECT_EQ(records.back().StopName, QStringLiteral("停留所301"));
              ASSERT_EQ(tape.size(), 300u);
@@ -262,7 +262,7 @@ TEST(GtfsConvert, WhatDoesNotFitIsRefusedWithNoFileAndForcedWritesWhatFits)
          "便「T1」で発行する整理券は 160 枚です。最大 150 枚です (--force では 停留所 "
          "S151「停留所151」",
          "the trip \"T1\" issues 160 tickets; at most 150 fit",
-         [](const std::vector<FareRecord> &records, const std::vector<TapeLine> &) {
+         [](const std::vector<FareRecord> &records, const std::vector<TapeEntry> &) {
              ASSERT_EQ(records.size(), 160u);
              EXPECT_EQ(records[149].TicketNo, 150);
              EXPECT_EQ(records[150].TicketNo, 0);
@@ -272,7 +272,7 @@ TEST(GtfsConvert, WhatDoesNotFitIsRefusedWithNoFileAndForcedWritesWhatFits)
         {"a fare above 32767", threeStops("二の橋", {"F1,40000", "F2,150"}),
          "fare_id「F1」の運賃 40000 円は表示できる最大の 32767 を超えています",
          "the price 40000 of the fare_id \"F1\" is above 32767",
-         [](const std::vector<FareRecord> &records, const std::vector<TapeLine> &) {
+         [](const std::vector<FareRecord> &records, const std::vector<TapeEntry> &) {
              ASSERT_EQ(records.size(), 3u);
              EXPECT_EQ(records[1].Fares(1), 0);
              EXPECT_EQ(records[2].Fares(1), 0);
@@ -281,7 +281,7 @@ TEST(GtfsConvert, WhatDoesNotFitIsRefusedWithNoFileAndForcedWritesWhatFits)
         {"a fare not in yen", threeStops("二の橋", {"F1,2.50", "F2,150"}),
          "fare_id「F1」の運賃「2.50」(通貨「JPY」) は円の整数ではありません",
          "the price \"2.50\" (currency \"JPY\") of the fare_id \"F1\" is not a whole number of yen",
-         [](const std::vector<FareRecord> &records, const std::vector<TapeLine> &) {
+         [](const std::vector<FareRecord> &records, const std::vector<TapeEntry> &) {
              EXPECT_EQ(records[1].Fares(1), 0);
              EXPECT_EQ(records[2].Fares(2), 150);
          }},
@@ -290,7 +290,7 @@ TEST(GtfsConvert, WhatDoesNotFitIsRefusedWithNoFileAndForcedWritesWhatFits)
          "停留所 S2 の停留所名「緑〜丘」の文字「〜」(U+301C) はシフトJIS (コードページ932) で表せ"
          "ません。代わりに「～」(U+FF5E) を使ってください",
          "the stop name \"緑〜丘\" of the stop S2 holds the character \"〜\" (U+301C)",
-         [](const std::vector<FareRecord> &records, const std::vector<TapeLine> &tape) {
+         [](const std::vector<FareRecord> &records, const std::vector<TapeEntry> &tape) {
              EXPECT_EQ(records[1].StopName, QStringLiteral("緑～丘"));
              EXPECT_EQ(tape[0].text, QStringLiteral("次は、緑～丘です。"));
          }},
@@ -299,7 +299,7 @@ TEST(GtfsConvert, WhatDoesNotFitIsRefusedWithNoFileAndForcedWritesWhatFits)
                     {"F1,200", "F2,150"}),
          "の文字「\U0001F68F」(U+1F68F) はシフトJIS",
          "which Shift-JIS (code page 932) cannot encode",
-         [](const std::vector<FareRecord> &records, const std::vector<TapeLine> &) {
+         [](const std::vector<FareRecord> &records, const std::vector<TapeEntry> &) {
              EXPECT_EQ(records[1].StopName, QStringLiteral("駅前"));
          }},
         {"a stop missing from stops.txt",
@@ -310,7 +310,7 @@ TEST(GtfsConvert, WhatDoesNotFitIsRefusedWithNoFileAndForcedWritesWhatFits)
          },
          "stop_times.txt 3行目: stop_id「S2」が stops.txt にありません",
          "stop_times.txt, line 3: the stop_id \"S2\" is not in stops.txt",
-         [](const std::vector<FareRecord> &records, const std::vector<TapeLine> &tape) {
+         [](const std::vector<FareRecord> &records, const std::vector<TapeEntry> &tape) {
              ASSERT_EQ(records.size(), 2u);
              EXPECT_EQ(records[1].StopName, QStringLiteral("三の橋"));
              EXPECT_EQ(records[1].Fares(1), 200);

@@ -51,7 +51,7 @@ const std::vector<Stop> LoopRecords = {
     {"中央駅", 0, {170, 170, 180, 230, 230, 180}}, // alighting only
 };
 
-const std::vector<TapeLine> LoopTape = {
+const std::vector<TapeEntry> LoopTape = {
     {"次は、しみんかいかんです。", 1, 1},   {"次は、みなとまちです。", 1, 1},
     {"次は、すいぞくかんまえです。", 1, 1}, {"次は、とうだいこうえんです。", 1, 1},
     {"次は、みなとまちです。", 1, 1},       {"次は、終点、ちゅうおうえきです。", 1, 1},
@@ -91,6 +91,15 @@ TEST(GtfsDemoFeed, TheLoopBecomesRouteAndTapeThatReadBack)
         EXPECT_EQ(filesIn(out.path()), QStringList({"21.hy3", "21tp.csv"}));
         expectRecords(readHy3(out.filePath("21.hy3")), LoopRecords);
         EXPECT_EQ(readTape(out.filePath("21tp.csv")), LoopTape);
+
+        // The route setting finds both files by the route number, as the operator enters it.
+        FareData data;
+        data.SectionNo = 1;
+        const FareData::LoadOutcome loaded = data.loadRoute(out.path(), "21");
+        EXPECT_EQ(loaded.result, FareData::LoadResult::Loaded) << loaded.message().toStdString();
+        EXPECT_EQ(data.DataCount, 7);
+        EXPECT_EQ(data.FareTable[6].Fares(4), 230);
+        EXPECT_EQ(readTape(tapeFilePath(out.path(), "21")), LoopTape);
     }
 }
 
@@ -109,7 +118,7 @@ TEST(GtfsDemoFeed, TheHospitalStopIssuesNoTicket)
                                                       {"緑台", 0, {250, 250, 210, 170}},
                                                   });
     EXPECT_EQ(readTape(out.filePath("1tp.csv")).back(),
-              (TapeLine{"次は、終点、みどりだいです。", 1, 1}));
+              (TapeEntry{"次は、終点、みどりだいです。", 1, 1}));
 }
 
 TEST(GtfsDemoFeed, TheOlderTranslationsLayoutGivesTheSameReadings)

@@ -5,12 +5,12 @@
 
 #include "GtfsTool.h"
 #include "operation/FareCsv.h"
+#include "sound/TapeFile.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -112,54 +112,12 @@ private:
     QMap<QString, QStringList> m_stopTimes;
 };
 
-// An announcement as the file holds it.
-struct TapeLine
+// Reads an announcement file with the program's tape reader.
+inline std::vector<TapeEntry> readTape(const QString &path)
 {
-    QString text;
-    int step = 0;
-    int sound = 0;
-    bool operator==(const TapeLine &) const = default;
-};
-
-inline std::ostream &operator<<(std::ostream &out, const TapeLine &line)
-{
-    return out << '"' << line.text.toStdString() << "\"," << line.step << ',' << line.sound;
-}
-
-// Reads an announcement file as the tape reads it: code page 932, CR LF, three fields a line,
-// the first in double quotes when it holds a comma.
-inline std::vector<TapeLine> readTape(const QString &path)
-{
-    const QByteArray bytes = readFile(path);
-    QStringDecoder decoder("windows-31j", QStringDecoder::Flag::Stateless);
-    const QString text = decoder(bytes);
-    EXPECT_FALSE(decoder.hasError()) << "not code page 932";
-    EXPECT_TRUE(text.endsWith(QLatin1String("\r\n")));
-    std::vector<TapeLine> lines;
-    const QStringList rows = text.split(QStringLiteral("\r\n"));
-    for (qsizetype i = 0; i + 1 < rows.size(); ++i) {
-        const QString &row = rows[i];
-        EXPECT_FALSE(row.contains(u'\n') || row.contains(u'\r')) << "line " << i + 1;
-        QString words;
-        qsizetype rest = 0;
-        if (row.startsWith(u'"')) {
-            const qsizetype close = row.indexOf(u'"', 1);
-            EXPECT_GT(close, 0) << "line " << i + 1;
-            words = row.mid(1, close - 1);
-            rest = close + 1;
-        } else {
-            rest = row.indexOf(u',');
-            words = row.left(rest);
-        }
-        const QStringList flags = row.mid(rest + 1).split(u',');
-        EXPECT_EQ(row.at(rest), u',') << "line " << i + 1;
-        EXPECT_EQ(flags.size(), 2) << "line " << i + 1;
-        bool stepOk = false;
-        bool soundOk = false;
-        lines.push_back({words, flags.value(0).toInt(&stepOk), flags.value(1).toInt(&soundOk)});
-        EXPECT_TRUE(stepOk && soundOk) << "line " << i + 1;
-    }
-    return lines;
+    const TapeFileResult read = readTapeFile(path);
+    EXPECT_TRUE(read.ok()) << (read.failure ? read.failure->text().toStdString() : "");
+    return read.entries;
 }
 
 // Reads fare data with the program's strict .hy3 reader.
@@ -176,3 +134,10 @@ inline QStringList filesIn(const QString &folder)
 }
 
 } // namespace faruna::test
+
+namespace faruna {
+inline void PrintTo(const TapeEntry &entry, std::ostream *out)
+{
+    *out << '"' << entry.text.toStdString() << "\"," << entry.stepFlag << ',' << entry.soundFlag;
+}
+} // namespace faruna

@@ -192,3 +192,32 @@ TEST(GtfsFeedSource, WhatIsNeitherAZipNorAFolderIsRefused)
         EXPECT_FALSE(error.japanese.isEmpty());
     }
 }
+
+TEST(GtfsFeedSource, AnEncryptedTableIsRefusedWithItsName)
+{
+    QTemporaryDir dir;
+    GeneratedFeed feed;
+    feed.stops({"S1,一の橋,Z1", "S2,二の橋,Z1"});
+    feed.trip("T1", {"S1", "S2"});
+    const QString zipPath = dir.filePath("locked.zip");
+    ASSERT_TRUE(zipFolder(feed.path(), zipPath));
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), 0, &code);
+    ASSERT_TRUE(archive);
+    const zip_int64_t index = zip_name_locate(archive, "stops.txt", 0);
+    ASSERT_GE(index, 0);
+    if (zip_file_set_encryption(archive, zip_uint64_t(index), ZIP_EM_AES_256, "secret") != 0) {
+        zip_discard(archive);
+        GTEST_SKIP() << "this libzip cannot write encrypted entries";
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+
+    QTemporaryDir out;
+    const GtfsToolResult result =
+        runGtfsTool({zipPath, "--trip", "T1", "--route", "7", "--out", out.path()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("エラー: stops.txt: 開けません (encrypted)")))
+        << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("error: stops.txt: cannot be opened")));
+    EXPECT_EQ(filesIn(out.path()), QStringList());
+}

@@ -386,8 +386,22 @@ TEST_F(SettingsRestore, StoredValuesAControlCannotHoldShowTheBoxAndStopThere)
 
 TEST_F(SettingsRestore, ASaveIntoAFolderThatCannotBeWrittenShowsTheBoxAndStillQuits)
 {
-    // The program folder lies below a regular file: no one can write there, root included.
+    // The program folder and the user's configuration folder lie below a regular file: no one
+    // can write there, root included.
     test::writeFile(folder.filePath(QStringLiteral("plain")), "x");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("plain/config"))));
+    struct Restore
+    {
+        QByteArray value;
+        ~Restore()
+        {
+            if (value.isEmpty())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", value);
+        }
+    } restore{savedConfig};
     App app(QStringLiteral("bus"), folder.filePath(QStringLiteral("plain")));
     app.start();
     bool ended = false;

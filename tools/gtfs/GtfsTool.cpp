@@ -2,7 +2,6 @@
 
 #include "GtfsPatterns.h"
 #include "GtfsTrip.h"
-#include "TapeFileWriter.h"
 #include "operation/FareCsv.h"
 
 #include <QDir>
@@ -164,7 +163,20 @@ GtfsToolResult convert(const GtfsFeedSource &source, const ConvertRequest &reque
     const QString fareName = request.route + QStringLiteral(".hy3");
     const QString tapeName = request.route + QStringLiteral("tp.csv");
     const QByteArray fareBytes = encodeHy3(conversion.records);
-    const QByteArray tapeBytes = encodeTapeFile(conversion.tape);
+    const std::optional<QByteArray> tape = writeTapeFile(conversion.tape);
+    if (!tape || tape->size() > MaxTapeFileBytes) {
+        return refused(result,
+                       {QString(),
+                        {0, 0,
+                         QStringLiteral("放送用データが %1 の形に収まりません (最大 %2 KiB)。")
+                             .arg(tapeName)
+                             .arg(MaxTapeFileBytes >> 10),
+                         QStringLiteral("the announcements do not fit the form of %1 (at most %2 "
+                                        "KiB).")
+                             .arg(tapeName)
+                             .arg(MaxTapeFileBytes >> 10)}});
+    }
+    const QByteArray &tapeBytes = *tape;
     // Both files are written aside first and renamed into place only when both are whole.
     QSaveFile fareFile(dir + fareName);
     QSaveFile tapeFile(dir + tapeName);

@@ -336,11 +336,16 @@ GtfsConversion convertTrip(const GtfsFeedSource &source, const QByteArray &tripI
         }
     }
 
-    // Entry k announces stop k + 1 and steps the display there, after chime 1.
+    // Entry k announces stop k + 1 and steps the display there, after sound 1. The file has
+    // no escape for a double quote and no room for a line break: a quote is not spoken anyway,
+    // and a line break is a pause like a space.
     for (int s = 1; s < count; ++s) {
-        const QString words =
-            s == count - 1 ? QStringLiteral("次は、終点、%1です。").arg(spoken[std::size_t(s)])
-                           : QStringLiteral("次は、%1です。").arg(spoken[std::size_t(s)]);
+        QString name = spoken[std::size_t(s)];
+        name.remove(u'"');
+        name.replace(u'\r', u' ');
+        name.replace(u'\n', u' ');
+        const QString words = s == count - 1 ? QStringLiteral("次は、終点、%1です。").arg(name)
+                                             : QStringLiteral("次は、%1です。").arg(name);
         out.tape.push_back({words, 1, 1});
     }
 

@@ -5,23 +5,17 @@
 
 #include "GtfsFeed.h"
 #include "operation/FareData.h"
+#include "sound/TapeFile.h"
 
 #include <QByteArray>
 #include <vector>
 
 namespace faruna {
 
-struct GtfsTapeLine
-{
-    QString text;
-    std::int16_t step = 0;
-    std::int16_t sound = 0;
-};
-
 struct GtfsConversion
 {
     std::vector<FareRecord> records;
-    std::vector<GtfsTapeLine> tape;
+    std::vector<TapeEntry> tape;
     // What does not fit the display: nothing is written unless the user forces it, and then
     // records and tape hold what fits.
     std::vector<GtfsProblem> cuts;

@@ -4,7 +4,10 @@
 
 #include "app/App.h"
 #include "app/Form1.h"
+#include "app/PanelScreens.h"
+#include "app/PanelView.h"
 #include "app/WindowShot.h"
+#include "common/DisplayScale.h"
 #include "common/MessageBox.h"
 #include "common/Wait.h"
 #include "operation/TapeGroup.h"
@@ -16,6 +19,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -30,7 +35,18 @@ struct Shot
     const char *file;
     // Brings the system to the state to show and returns the window to picture.
     std::function<QWidget &(App &)> prepare;
+    // Or, for pictures that are not one window: makes the picture itself.
+    std::function<QImage(App &)> picture = {};
 };
+
+// The panel on the trip at a scale of the menu, for panel-200.png.
+QWidget &scaledTrip(App &app, int percent);
+
+// The panel as it fills a 1920 x 1080 screen in full screen.
+QImage fullScreenTrip(App &app);
+
+// The panel with its pop-up menu open over it, the scale submenu unfolded.
+QImage menuOverPanel(App &app);
 
 // The options dialog with one page in front, as its page button brings it.
 QWidget &optionPage(App &app, int page)
@@ -127,8 +143,64 @@ const std::vector<Shot> &shots()
              ticketPreview(app, "barcode.4SP", 1);
              return optionPage(app, 5);
          }},
+        {"panel-menu.png", {}, menuOverPanel},
+        {"panel-fullscreen.png", {}, fullScreenTrip},
+        {"panel-200.png", [](App &app) -> QWidget & { return scaledTrip(app, 200); }},
     };
     return table;
+}
+
+QWidget &scaledTrip(App &app, int percent)
+{
+    goOnTrip(app);
+    app.panelView().setScalePercent(percent);
+    return app.panel();
+}
+
+QImage fullScreenTrip(App &app)
+{
+    goOnTrip(app);
+    Form1 &panel = app.panel();
+    const QSize screen(1920, 1080);
+    const double scale = PanelScreens::fitScale(QSize(PanelWidth, PanelHeight), screen);
+    const QSize face = scaledSize(QSize(PanelWidth, PanelHeight), scale);
+    panel.setDisplayGeometry(
+        scale, QPoint((screen.width() - face.width()) / 2, (screen.height() - face.height()) / 2),
+        screen);
+    QCoreApplication::processEvents();
+    const QImage image = windowShot(panel);
+    app.panelView().setScalePercent(100);
+    return image;
+}
+
+QImage menuOverPanel(App &app)
+{
+    goOnTrip(app);
+    app.panelView().setScalePercent(100);
+    QCoreApplication::processEvents();
+    const QImage panel = windowShot(app.panel());
+    auto menu = app.panelView().createMenu();
+    QMenu *scales = menu->actions().constFirst()->menu();
+    menu->setActiveAction(menu->actions().constFirst());
+    for (QMenu *m : {menu.get(), scales}) {
+        m->ensurePolished();
+        m->adjustSize();
+    }
+    const QImage main = menu->grab().toImage();
+    const QImage sub = scales->grab().toImage();
+    // The menu opens where the right button was pressed, its scale list beside it.
+    const QPoint at(150, 60);
+    const QPoint subAt(at.x() + main.width() - 4, at.y());
+    QImage picture(std::max(panel.width(), subAt.x() + sub.width() + 8),
+                   std::max(panel.height(), at.y() + main.height() + 8),
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.drawImage(0, 0, panel);
+    painter.drawImage(at, main);
+    painter.drawImage(subAt, sub);
+    painter.end();
+    return picture;
 }
 
 } // namespace
@@ -164,10 +236,16 @@ int main(int argc, char **argv)
 
     int failures = 0;
     for (const Shot &shot : shots()) {
-        QWidget &window = shot.prepare(app);
-        QCoreApplication::processEvents();
+        QImage picture;
+        if (shot.picture) {
+            picture = shot.picture(app);
+        } else {
+            QWidget &window = shot.prepare(app);
+            QCoreApplication::processEvents();
+            picture = windowShot(window);
+        }
         const QString path = out.filePath(QString::fromLatin1(shot.file));
-        if (!windowShot(window).save(path)) {
+        if (!picture.save(path)) {
             std::fprintf(stderr, "faruna-shot: cannot write %s\n", path.toLocal8Bit().constData());
             ++failures;
             continue;

@@ -1,0 +1,73 @@
+// bench_panel_cpu [seconds] [speed]
+// Shows the panel full screen on the primary screen, scrolls a 20-character name on the display
+// timer and the machine's clock for the given time (10 s, speed 5 unless told), then prints the
+// CPU time the process used as a percentage of one core. Run it on a screen of the size to
+// measure, e.g. under `Xvfb :9 -screen 0 1920x1080x24` with DISPLAY=:9 QT_QPA_PLATFORM=xcb.
+
+#include "app/Form1.h"
+#include "app/PanelView.h"
+#include "common/Fonts.h"
+#include "controls/ChimeiCtl_DX.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double wallSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    faruna::installFontSubstitutes();
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    const int speed = argc > 2 ? std::atoi(argv[2]) : 5;
+
+    QTemporaryDir folder;
+    faruna::Form1 panel(QStringLiteral("bench"));
+    faruna::PanelView view(panel, folder.filePath(QStringLiteral("bench.view")));
+    view.setFullScreen(true);
+    panel.show();
+    panel.ChimeiCtl->setSpeed(std::int16_t(speed));
+    panel.ChimeiCtl->setScrollStartWait(1500);
+    panel.ChimeiCtl->setTsugiwaMode(1);
+
+    // Let start-up settle before measuring.
+    QTimer::singleShot(800, &app, [&] {
+        panel.ChimeiCtl->SetChimei(QStringLiteral("県立中央病院前バス停留所東口北側ロータリ"));
+        const double cpu0 = processCpuSeconds();
+        const double wall0 = wallSeconds();
+        QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, &app, [&, cpu0, wall0] {
+            const double cpu = processCpuSeconds() - cpu0;
+            const double wall = wallSeconds() - wall0;
+            const QSize screen = panel.screen()->geometry().size();
+            std::printf("full screen %dx%d at scale %.3f, speed %d, %.1f s: CPU %.3f s = %.2f %% "
+                        "of one core, scrolling %s\n",
+                        screen.width(), screen.height(), panel.displayScale(), speed, wall, cpu,
+                        100.0 * cpu / wall, panel.ChimeiCtl->isScrolling() ? "yes" : "no");
+            QCoreApplication::quit();
+        });
+    });
+    return QApplication::exec();
+}

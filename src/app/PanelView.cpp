@@ -1,0 +1,304 @@
+#include "PanelView.h"
+
+#include "app/Form1.h"
+#include "app/PanelScreens.h"
+#include "common/DisplayScale.h"
+#include "common/MessageBox.h"
+
+#include <QActionGroup>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSaveFile>
+#include <QScreen>
+
+namespace faruna {
+
+namespace {
+
+const QString ProgramTitle = QStringLiteral("ファルナ");
+const QSize DesignPanel(PanelWidth, PanelHeight);
+
+QList<QRect> screenAreas()
+{
+    QList<QRect> areas;
+    for (const QScreen *screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    return areas;
+}
+
+int primaryIndex()
+{
+    return int(QGuiApplication::screens().indexOf(QGuiApplication::primaryScreen()));
+}
+
+} // namespace
+
+PanelView::PanelView(Form1 &panel, QString viewFile)
+    : QObject(&panel), m_panel(panel), m_viewFile(std::move(viewFile))
+{
+    m_presentMenu = [](QMenu &menu, const QPoint &at) { menu.exec(at); };
+    m_chooseFile = [this](const QString &suggested) {
+        return QFileDialog::getSaveFileName(&m_panel, QStringLiteral("パネルの画像を保存"),
+                                            suggested, QStringLiteral("PNG 画像 (*.png)"));
+    };
+    m_panel.installEventFilter(this);
+    // A screen that goes away takes its windows to another; the panel is laid out again
+    // there (full screen on the primary screen).
+    connect(qApp, &QGuiApplication::screenRemoved, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { apply(); }, Qt::QueuedConnection);
+    });
+}
+
+PanelView::~PanelView() = default;
+
+void PanelView::restore()
+{
+    if (const auto remembered = PanelViewFile::read(m_viewFile))
+        m_state = *remembered;
+    if (m_state.fullScreen) {
+        applyFullScreen(PanelScreens::screenNamed(m_state.monitor));
+        return;
+    }
+    QScreen *screen = m_state.monitor.isEmpty() ? PanelScreens::screenOf(m_panel)
+                                                : PanelScreens::screenNamed(m_state.monitor);
+    applyWindowed(screen, false);
+    m_panel.move(
+        PanelScreens::reachablePosition(m_panel.geometry(), screenAreas(), primaryIndex()));
+}
+
+double PanelView::scale() const
+{
+    return m_panel.displayScale();
+}
+
+QScreen *PanelView::monitor() const
+{
+    if (m_state.fullScreen || !m_state.monitor.isEmpty())
+        return PanelScreens::screenNamed(m_state.monitor);
+    return PanelScreens::screenOf(m_panel);
+}
+
+void PanelView::setScalePercent(int percent)
+{
+    if (std::find(std::begin(PanelViewFile::Percents), std::end(PanelViewFile::Percents),
+                  percent) == std::end(PanelViewFile::Percents))
+        return;
+    m_state.percent = percent;
+    m_state.fit = false;
+    m_state.fullScreen = false;
+    apply();
+    remember();
+}
+
+void PanelView::setFitToScreen()
+{
+    m_state.fit = true;
+    m_state.fullScreen = false;
+    apply();
+    remember();
+}
+
+void PanelView::setFullScreen(bool on)
+{
+    if (on == m_state.fullScreen)
+        return;
+    if (on && m_state.monitor.isEmpty())
+        m_state.monitor = monitor()->name();
+    m_state.fullScreen = on;
+    apply();
+    remember();
+}
+
+void PanelView::setMonitor(QScreen *screen)
+{
+    if (!screen)
+        return;
+    const bool moved = screen != monitor();
+    m_state.monitor = screen->name();
+    if (m_state.fullScreen)
+        applyFullScreen(screen);
+    else
+        applyWindowed(screen, moved);
+    remember();
+}
+
+void PanelView::apply()
+{
+    if (m_state.fullScreen)
+        applyFullScreen(PanelScreens::screenNamed(m_state.monitor));
+    else
+        applyWindowed(monitor(), false);
+}
+
+void PanelView::applyFullScreen(QScreen *screen)
+{
+    if (!m_panel.windowedPos())
+        m_panel.setWindowedPos(m_panel.pos());
+    const QRect area = screen->geometry();
+    const double scale = PanelScreens::fitScale(DesignPanel, area.size());
+    const QSize face = scaledSize(DesignPanel, scale);
+    const QPoint origin((area.width() - face.width()) / 2, (area.height() - face.height()) / 2);
+    m_panel.setScreen(screen);
+    m_panel.setDisplayGeometry(scale, origin, area.size());
+    m_panel.move(area.topLeft());
+    m_panel.setWindowState(m_panel.windowState() | Qt::WindowFullScreen);
+    m_panel.update();
+    if (m_panel.isVisible()) {
+        m_panel.raise();
+        m_panel.activateWindow();
+    }
+}
+
+void PanelView::applyWindowed(QScreen *screen, bool moveOntoScreen)
+{
+    const bool wasFullScreen = m_panel.windowState() & Qt::WindowFullScreen;
+    if (wasFullScreen)
+        m_panel.setWindowState(m_panel.windowState() & ~Qt::WindowFullScreen);
+    if (const auto windowed = m_panel.windowedPos()) {
+        m_panel.move(*windowed);
+        m_panel.setWindowedPos(std::nullopt);
+    }
+    const QRect area = screen->availableGeometry();
+    const double scale =
+        m_state.fit ? PanelScreens::fitScale(DesignPanel, area.size()) : m_state.percent / 100.0;
+    m_panel.setDisplayGeometry(scale, QPoint(), scaledSize(DesignPanel, scale));
+    QRect window = m_panel.geometry();
+    if (moveOntoScreen || !area.intersects(window))
+        window.moveTopLeft(area.topLeft());
+    // A panel grown past the screen's edge is moved back in, as far as it fits.
+    if (moveOntoScreen || m_state.fit || !area.contains(window))
+        m_panel.move(PanelScreens::keepInside(window, area));
+    m_panel.update();
+}
+
+void PanelView::remember()
+{
+    // The file is an aid, not data: a folder that cannot be written only costs the choice.
+    PanelViewFile::write(m_viewFile, m_state);
+}
+
+void PanelView::copyPicture()
+{
+    QGuiApplication::clipboard()->setImage(m_panel.panelImage());
+}
+
+bool PanelView::savePicture(const QString &path)
+{
+    const QImage picture = m_panel.panelImage();
+    QSaveFile file(path);
+    bool saved = file.open(QIODevice::WriteOnly);
+    if (saved) {
+        QImageWriter writer(&file, "png");
+        saved = writer.write(picture) && file.commit();
+    }
+    if (!saved) {
+        showMessage(&m_panel,
+                    QStringLiteral("パネルの画像を保存できませんでした。\r\n\r\n") +
+                        QDir::toNativeSeparators(path),
+                    ProgramTitle, MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+    return saved;
+}
+
+void PanelView::savePictureAs()
+{
+    const QString suggested =
+        QFileInfo(m_viewFile)
+            .dir()
+            .filePath(QFileInfo(m_viewFile).completeBaseName() + QStringLiteral(".png"));
+    QString path = m_chooseFile(suggested);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".png");
+    savePicture(path);
+}
+
+std::unique_ptr<QMenu> PanelView::createMenu()
+{
+    auto menu = std::make_unique<QMenu>(&m_panel);
+
+    QMenu *scales = menu->addMenu(QStringLiteral("表示倍率"));
+    auto *scaleGroup = new QActionGroup(scales);
+    for (const int percent : PanelViewFile::Percents) {
+        QAction *action = scales->addAction(QStringLiteral("%1%").arg(percent));
+        action->setCheckable(true);
+        action->setChecked(!m_state.fullScreen && !m_state.fit && m_state.percent == percent);
+        scaleGroup->addAction(action);
+        connect(action, &QAction::triggered, this, [this, percent] { setScalePercent(percent); });
+    }
+    scales->addSeparator();
+    QAction *fit = scales->addAction(QStringLiteral("画面に合わせる"));
+    fit->setCheckable(true);
+    fit->setChecked(!m_state.fullScreen && m_state.fit);
+    scaleGroup->addAction(fit);
+    connect(fit, &QAction::triggered, this, &PanelView::setFitToScreen);
+
+    QAction *full = menu->addAction(QStringLiteral("全画面表示"));
+    full->setCheckable(true);
+    full->setChecked(m_state.fullScreen);
+    connect(full, &QAction::triggered, this, [this](bool on) { setFullScreen(on); });
+
+    QMenu *monitors = menu->addMenu(QStringLiteral("表示するモニター"));
+    auto *monitorGroup = new QActionGroup(monitors);
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QScreen *current = monitor();
+    for (int i = 0; i < screens.size(); ++i) {
+        QScreen *screen = screens[i];
+        QAction *action = monitors->addAction(PanelScreens::menuCaption(*screen, i));
+        action->setCheckable(true);
+        action->setChecked(screen == current);
+        monitorGroup->addAction(action);
+        connect(action, &QAction::triggered, this, [this, screen = QPointer<QScreen>(screen)] {
+            if (screen)
+                setMonitor(screen);
+        });
+    }
+
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("パネルの画像をコピー")), &QAction::triggered, this,
+            &PanelView::copyPicture);
+    connect(menu->addAction(QStringLiteral("パネルの画像を保存...")), &QAction::triggered, this,
+            &PanelView::savePictureAs);
+    return menu;
+}
+
+bool PanelView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != &m_panel)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::ContextMenu: {
+        const auto *request = static_cast<QContextMenuEvent *>(event);
+        const auto menu = createMenu();
+        m_presentMenu(*menu, request->globalPos());
+        return true;
+    }
+    case QEvent::KeyPress:
+        if (m_state.fullScreen && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            setFullScreen(false);
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        // A panel filling the screen stays where it is.
+        if (m_state.fullScreen && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace faruna

@@ -1,0 +1,81 @@
+#pragma once
+// How large the panel is shown and on which screen: the pop-up menu on the panel's face
+// (scale, full screen, monitor, pictures of the panel), Esc out of full screen, and the
+// remembered choice per model.
+
+#include "app/PanelViewFile.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QScreen;
+
+namespace faruna {
+
+class Form1;
+
+class PanelView : public QObject
+{
+    Q_OBJECT
+
+public:
+    // viewFile: where the choice is remembered (PanelViewFile::pathFor).
+    PanelView(Form1 &panel, QString viewFile);
+    ~PanelView() override;
+
+    // At start-up, after the settings have placed the window: shows the remembered scale on the
+    // remembered screen (the primary screen when it is gone) and brings a window that stands
+    // off every screen back onto one.
+    void restore();
+
+    const PanelViewState &state() const { return m_state; }
+    // The scale the panel is drawn at now.
+    double scale() const;
+
+    // Choices of the menu; each is shown at once and remembered.
+    void setScalePercent(int percent); // also leaves full screen
+    void setFitToScreen();             // as large as the screen's work area allows
+    void setFullScreen(bool on);
+    bool isFullScreen() const { return m_state.fullScreen; }
+    void setMonitor(QScreen *screen);
+    // The screen the panel is shown on now.
+    QScreen *monitor() const;
+
+    // The panel at the current scale with its cut corners transparent.
+    void copyPicture();
+    // Writes the picture as PNG; tells the user and returns false when it cannot.
+    bool savePicture(const QString &path);
+    // Asks for a file name, then saves.
+    void savePictureAs();
+
+    // The pop-up menu as it is now (owned by the caller).
+    std::unique_ptr<QMenu> createMenu();
+
+    // Seams for tests: how the menu is shown (default: at the mouse, until closed) and how the
+    // file name of a saved picture is asked (default: the file dialog; empty means cancelled).
+    using MenuPresenter = std::function<void(QMenu &, const QPoint &)>;
+    void setMenuPresenter(MenuPresenter presenter) { m_presentMenu = std::move(presenter); }
+    using FileChooser = std::function<QString(const QString &suggested)>;
+    void setSaveFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void apply();
+    void applyFullScreen(QScreen *screen);
+    void applyWindowed(QScreen *screen, bool moveOntoScreen);
+    void remember();
+
+    Form1 &m_panel;
+    QString m_viewFile;
+    PanelViewState m_state;
+    MenuPresenter m_presentMenu;
+    FileChooser m_chooseFile;
+};
+
+} // namespace faruna

@@ -1,0 +1,103 @@
+#include "PanelViewFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace faruna::PanelViewFile {
+
+namespace {
+
+bool isPercent(int value)
+{
+    return std::find(std::begin(Percents), std::end(Percents), value) != std::end(Percents);
+}
+
+bool isPlainName(const QString &name)
+{
+    if (name.size() > MaxMonitorName)
+        return false;
+    return std::none_of(name.begin(), name.end(),
+                        [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+} // namespace
+
+QString pathFor(const QString &settingsFolder, const QString &modelName)
+{
+    return QDir(settingsFolder).filePath(modelName + QStringLiteral(".view"));
+}
+
+PanelViewState parse(const QByteArray &text)
+{
+    PanelViewState state;
+    const QList<QByteArray> lines = text.split('\n');
+    for (QByteArray line : lines) {
+        line = line.trimmed();
+        const qsizetype equals = line.indexOf('=');
+        if (equals <= 0)
+            continue;
+        const QByteArray key = line.left(equals).trimmed();
+        const QString value = QString::fromUtf8(line.mid(equals + 1).trimmed());
+        if (key == "scale") {
+            bool number = false;
+            const int percent = value.toInt(&number);
+            if (value == QLatin1String("fit")) {
+                state.fit = true;
+            } else if (number && isPercent(percent)) {
+                state.fit = false;
+                state.percent = percent;
+            }
+        } else if (key == "fullscreen") {
+            if (value == QLatin1String("1") || value == QLatin1String("0"))
+                state.fullScreen = value == QLatin1String("1");
+        } else if (key == "monitor") {
+            if (isPlainName(value))
+                state.monitor = value;
+        }
+    }
+    return state;
+}
+
+std::optional<PanelViewState> read(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > MaxFileBytes)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Read no more than the bound even if the file grew since it was looked at.
+    const QByteArray text = file.read(MaxFileBytes + 1);
+    if (text.size() > MaxFileBytes || text.contains('\0'))
+        return std::nullopt;
+    return parse(text);
+}
+
+QByteArray format(const PanelViewState &state)
+{
+    QByteArray text;
+    text += "scale=" + (state.fit ? QByteArray("fit") : QByteArray::number(state.percent)) + '\n';
+    text += "fullscreen=" + QByteArray(state.fullScreen ? "1" : "0") + '\n';
+    QString monitor = state.monitor.left(MaxMonitorName);
+    monitor.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    text += "monitor=" + monitor.toUtf8() + '\n';
+    return text;
+}
+
+bool write(const QString &path, const PanelViewState &state)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray text = format(state);
+    if (file.write(text) != text.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace faruna::PanelViewFile

@@ -1,0 +1,129 @@
+// The panel on a machine with two screens (virtual ones, described in screens.json beside this
+// file): full screen on the second, and back there at the next start.
+
+#include "app/App.h"
+#include "app/Form1.h"
+#include "app/PanelScreens.h"
+#include "app/PanelView.h"
+#include "app/PanelViewFile.h"
+#include "common/DisplayScale.h"
+#include "controls/ChimeiCtl_DX.h"
+#include "support/TestSupport.h"
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+using namespace faruna;
+
+namespace {
+
+class TwoScreensTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        ASSERT_EQ(screens.size(), 2) << "the test runs on the screens of screens.json";
+        left = screens[0];
+        right = screens[1];
+        ASSERT_EQ(right->name(), QStringLiteral("Right"));
+        ASSERT_EQ(right->geometry(), QRect(1920, 0, 1280, 1024));
+    }
+
+    QString viewFile() const { return folder.filePath(QStringLiteral("bus.view")); }
+
+    QTemporaryDir folder;
+    test::MessageRecorder messages;
+    test::InstantWait waits;
+    QScreen *left = nullptr;
+    QScreen *right = nullptr;
+};
+
+QAction *findAction(QMenu &menu, const QString &text)
+{
+    for (QAction *action : menu.actions()) {
+        if (action->text() == text)
+            return action;
+        if (action->menu()) {
+            if (QAction *inner = findAction(*action->menu(), text))
+                return inner;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(TwoScreensTest, MenuListsBothScreensByNameAndSize)
+{
+    App app(QStringLiteral("bus"), folder.path());
+    app.start();
+    auto menu = app.panelView().createMenu();
+    QAction *first = findAction(*menu, QStringLiteral("Left (1920 x 1080)"));
+    QAction *second = findAction(*menu, QStringLiteral("Right (1280 x 1024)"));
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->isChecked()); // the panel starts in the top-left corner of the first
+    EXPECT_FALSE(second->isChecked());
+}
+
+TEST_F(TwoScreensTest, FullScreenOnTheSecondScreenAndBackThereAtTheNextStart)
+{
+    const double fit = PanelScreens::fitScale({502, 292}, {1280, 1024}); // 2.549
+    const QSize face = scaledSize({502, 292}, fit);
+    {
+        App app(QStringLiteral("bus"), folder.path());
+        app.start();
+        auto menu = app.panelView().createMenu();
+        findAction(*menu, QStringLiteral("Right (1280 x 1024)"))->trigger();
+        // Windowed, the panel moves onto the chosen screen.
+        EXPECT_TRUE(right->geometry().contains(app.panel().geometry()));
+        menu = app.panelView().createMenu();
+        findAction(*menu, QStringLiteral("全画面表示"))->trigger();
+
+        Form1 &panel = app.panel();
+        EXPECT_TRUE(panel.windowState() & Qt::WindowFullScreen);
+        EXPECT_EQ(panel.geometry(), right->geometry());
+        EXPECT_EQ(panel.screen(), right);
+        EXPECT_DOUBLE_EQ(panel.displayScale(), fit);
+        EXPECT_EQ(panel.panelRect(),
+                  QRect(QPoint((1280 - face.width()) / 2, (1024 - face.height()) / 2), face));
+        EXPECT_EQ(panel.ChimeiCtl->size(), scaledSize({432, 56}, fit));
+        const PanelViewState saved = *PanelViewFile::read(viewFile());
+        EXPECT_TRUE(saved.fullScreen);
+        EXPECT_EQ(saved.monitor, QStringLiteral("Right"));
+    }
+    App next(QStringLiteral("bus"), folder.path());
+    next.start();
+    EXPECT_TRUE(next.panel().windowState() & Qt::WindowFullScreen);
+    EXPECT_EQ(next.panel().geometry(), right->geometry());
+    EXPECT_EQ(next.panelView().monitor(), right);
+    // Esc: a window again, on the first screen where the settings put it.
+    next.panelView().setFullScreen(false);
+    EXPECT_EQ(next.panel().geometry(), QRect(0, 0, 502, 292));
+}
+
+TEST_F(TwoScreensTest, FullScreenMovesToAnotherChosenScreen)
+{
+    App app(QStringLiteral("bus"), folder.path());
+    app.start();
+    app.panelView().setFullScreen(true);
+    EXPECT_EQ(app.panel().geometry(), left->geometry());
+    EXPECT_DOUBLE_EQ(app.panel().displayScale(), PanelScreens::fitScale({502, 292}, {1920, 1080}));
+    app.panelView().setMonitor(right);
+    EXPECT_EQ(app.panel().geometry(), right->geometry());
+    EXPECT_DOUBLE_EQ(app.panel().displayScale(), PanelScreens::fitScale({502, 292}, {1280, 1024}));
+}
+
+TEST_F(TwoScreensTest, ARememberedMonitorThatIsGoneFallsBackToThePrimaryScreen)
+{
+    // As the file reads after the second screen has been unplugged: it names a screen this
+    // machine does not have.
+    test::writeFile(viewFile(), "scale=100\nfullscreen=1\nmonitor=Unplugged\n");
+    App app(QStringLiteral("bus"), folder.path());
+    app.start();
+    QScreen *primary = QGuiApplication::primaryScreen();
+    EXPECT_EQ(app.panel().geometry(), primary->geometry());
+    EXPECT_EQ(app.panelView().monitor(), primary);
+}
