@@ -112,6 +112,8 @@ void App::start()
 
     panel.show();
     step(Step::ShowPanel);
+    // Once the windows are up, so the box has an owner to stand in front of.
+    warnAboutMissingFonts(m_ctl.get());
 }
 
 } // namespace faruna

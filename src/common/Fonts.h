@@ -1,10 +1,30 @@
 #pragma once
 // The device's Windows faces, served by the IPA fonts.
 
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
 namespace faruna {
 
 // Registers IPA Gothic, IPA Mincho and IPA P Gothic as the faces behind "ＭＳ ゴシック",
 // "ＭＳ 明朝" and "ＭＳ Ｐゴシック". A missing IPA face leaves Qt's own fallback in place.
 void installFontSubstitutes();
+
+// Whether a font family is installed; the font database's answer unless a test gives its own.
+using FamilyCheck = std::function<bool(const QString &family)>;
+
+// The Debian packages that hold the substitute faces the machine lacks, each named once.
+QStringList missingFontPackages(const FamilyCheck &hasFamily);
+
+// The message that names them, in Japanese and English.
+QString missingFontsText(const QStringList &packages);
+
+// Without the IPA faces every Japanese text would draw as empty boxes, silently (the Windows
+// names resolve to a Latin face). When a face is missing this says so, naming the packages,
+// once per run of the program; it returns whether it did.
+bool warnAboutMissingFonts(QWidget *owner, const FamilyCheck &hasFamily = {});
 
 } // namespace faruna

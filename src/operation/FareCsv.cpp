@@ -1,17 +1,20 @@
 #include "FareCsv.h"
 
 #include "common/Cp932.h"
+#include "common/FileSystem.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtEndian>
 #include <algorithm>
 #include <limits>
+#include <sys/stat.h>
 
 namespace faruna {
 
@@ -32,67 +35,97 @@ ConvertError error(int line, int column, QString japanese, QString english)
     return {line, column, std::move(japanese), std::move(english)};
 }
 
-// Splits CSV text into rows. Quoted cells may hold commas, doubled quotes and line breaks.
-std::optional<ConvertError> splitCsv(const QString &text, std::vector<CsvRow> &rows)
+// At most this many characters of a cell are quoted in a message.
+constexpr qsizetype QuotedCharacters = 40;
+
+// A cell as a message quotes it: cut after 40 characters (never inside a surrogate pair).
+QString quote(const QString &cell)
 {
-    int line = 1;
-    CsvRow row{1, {}};
-    QString cell;
-    bool quoted = false;      // inside a quoted cell
-    bool cellStarted = false; // the current cell has characters or quotes
-    int quoteLine = 0;
-    const auto endCell = [&] {
-        row.cells.append(cell);
-        cell.clear();
-        cellStarted = false;
-    };
-    const auto endRow = [&] {
-        endCell();
-        rows.push_back(row);
-        row = CsvRow{line, {}};
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == u'"') {
-                if (i + 1 < text.size() && text.at(i + 1) == u'"') {
-                    cell.append(u'"');
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                if (c == u'\n')
-                    ++line;
-                cell.append(c);
-            }
-            continue;
-        }
-        if (c == u'"' && !cellStarted) {
-            quoted = true;
-            cellStarted = true;
-            quoteLine = line;
-        } else if (c == u',') {
-            endCell();
-        } else if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
-            continue; // the LF ends the row
-        } else if (c == u'\n' || c == u'\r') {
-            ++line;
-            endRow();
-        } else {
-            cell.append(c);
-            cellStarted = true;
-        }
-    }
-    if (quoted) {
-        return error(quoteLine, int(row.cells.size()) + 1,
-                     QStringLiteral("引用符 \" で始まったセルが閉じられていません。"),
-                     QStringLiteral("a cell that opens with a quote \" is never closed."));
-    }
-    if (cellStarted || !cell.isEmpty() || !row.cells.isEmpty())
-        endRow();
-    return std::nullopt;
+    if (cell.size() <= QuotedCharacters)
+        return cell;
+    qsizetype cut = QuotedCharacters;
+    if (cell.at(cut - 1).isHighSurrogate())
+        --cut;
+    return cell.left(cut) + QStringLiteral("…");
 }
+
+// Reads CSV text row by row, so that rows past the limit are never kept. Quoted cells may hold
+// commas, doubled quotes and line breaks.
+class CsvReader
+{
+public:
+    explicit CsvReader(const QString &text) : m_text(text) {}
+
+    // The next row, or nothing at the end of the text or on an error (then failure() is set).
+    std::optional<CsvRow> next()
+    {
+        if (m_error || m_at >= m_text.size())
+            return std::nullopt;
+        CsvRow row{m_line, {}};
+        QString cell;
+        bool quoted = false;      // inside a quoted cell
+        bool cellStarted = false; // the current cell has characters or quotes
+        int quoteLine = 0;
+        while (m_at < m_text.size()) {
+            const QChar c = m_text.at(m_at++);
+            if (c == u'\0') {
+                m_error = error(m_line, int(row.cells.size()) + 1,
+                                QStringLiteral("NUL 文字 (0x00) があります。"),
+                                QStringLiteral("a NUL character (0x00) stands here."));
+                return std::nullopt;
+            }
+            if (quoted) {
+                if (c == u'"') {
+                    if (m_at < m_text.size() && m_text.at(m_at) == u'"') {
+                        cell.append(u'"');
+                        ++m_at;
+                    } else {
+                        quoted = false;
+                    }
+                } else {
+                    if (c == u'\n')
+                        ++m_line;
+                    cell.append(c);
+                }
+                continue;
+            }
+            if (c == u'"' && !cellStarted) {
+                quoted = true;
+                cellStarted = true;
+                quoteLine = m_line;
+            } else if (c == u',') {
+                row.cells.append(cell);
+                cell.clear();
+                cellStarted = false;
+            } else if (c == u'\r' && m_at < m_text.size() && m_text.at(m_at) == u'\n') {
+                continue; // the LF ends the row
+            } else if (c == u'\n' || c == u'\r') {
+                ++m_line;
+                row.cells.append(cell);
+                return row;
+            } else {
+                cell.append(c);
+                cellStarted = true;
+            }
+        }
+        if (quoted) {
+            m_error = error(quoteLine, int(row.cells.size()) + 1,
+                            QStringLiteral("引用符 \" で始まったセルが閉じられていません。"),
+                            QStringLiteral("a cell that opens with a quote \" is never closed."));
+            return std::nullopt;
+        }
+        row.cells.append(cell);
+        return row;
+    }
+
+    const std::optional<ConvertError> &failure() const { return m_error; }
+
+private:
+    const QString &m_text;
+    qsizetype m_at = 0;
+    int m_line = 1;
+    std::optional<ConvertError> m_error;
+};
 
 bool allEmpty(const QStringList &cells)
 {
@@ -103,12 +136,16 @@ bool allEmpty(const QStringList &cells)
     return true;
 }
 
-// Where each CSV column goes: 1 name, 2 ticket number, 3..152 fares, 0 ignored (empty heading).
-std::optional<ConvertError> mapHeader(const CsvRow &header, std::vector<int> &columns)
+// Where each CSV column goes: 1 name, 2 ticket number, 3..152 fares, 0 ignored (an empty
+// heading, or one the converter does not know, which gets a warning).
+std::optional<ConvertError> mapHeader(const CsvRow &header, std::vector<int> &columns,
+                                      std::vector<ConvertError> &warnings)
 {
     bool haveName = false;
     for (qsizetype i = 0; i < header.cells.size(); ++i) {
-        const QString heading = header.cells.at(i).trimmed();
+        // Full-width digits and letters as typed in a Japanese spreadsheet: 運賃１ is 運賃1.
+        const QString heading =
+            header.cells.at(i).normalized(QString::NormalizationForm_KC).trimmed();
         const int csvColumn = int(i) + 1;
         int target = -1;
         if (heading.isEmpty()) {
@@ -128,14 +165,17 @@ std::optional<ConvertError> mapHeader(const CsvRow &header, std::vector<int> &co
                 target = FirstFareColumn + k - 1;
         }
         if (target < 0) {
-            return error(header.line, csvColumn,
-                         QStringLiteral("見出し「%1」は使えません。使える見出しは 停留所名、"
-                                        "整理券番号、運賃1 ～ 運賃150 です。")
-                             .arg(heading),
-                         QStringLiteral("unknown heading \"%1\"; the headings are 停留所名 (stop "
-                                        "name), 整理券番号 (ticket number) and 運賃1 to 運賃150 "
-                                        "(fares).")
-                             .arg(heading));
+            warnings.push_back(error(
+                header.line, csvColumn,
+                QStringLiteral("見出し「%1」の列は読み飛ばします。使える見出しは 停留所名、"
+                               "整理券番号、運賃1 ～ 運賃150 です。")
+                    .arg(quote(heading)),
+                QStringLiteral("the column headed \"%1\" is skipped; the headings are 停留所名 "
+                               "(stop name), 整理券番号 (ticket number) and 運賃1 to 運賃150 "
+                               "(fares).")
+                    .arg(quote(heading))));
+            columns.push_back(-1);
+            continue;
         }
         if (target > 0) {
             const auto before = std::find(columns.begin(), columns.end(), target);
@@ -143,10 +183,10 @@ std::optional<ConvertError> mapHeader(const CsvRow &header, std::vector<int> &co
                 const int first = int(before - columns.begin()) + 1;
                 return error(header.line, csvColumn,
                              QStringLiteral("見出し「%1」が%2列目と重なっています。")
-                                 .arg(heading)
+                                 .arg(quote(heading))
                                  .arg(first),
                              QStringLiteral("the heading \"%1\" repeats column %2.")
-                                 .arg(heading)
+                                 .arg(quote(heading))
                                  .arg(first));
             }
         }
@@ -185,11 +225,11 @@ std::optional<ConvertError> checkName(const QString &name, int line, int column)
             return error(line, column,
                          QStringLiteral("停留所名「%1」の文字「%2」(%3) はシフトJIS (コードページ"
                                         "932) で表せません。")
-                                 .arg(name, character, hex) +
+                                 .arg(quote(name), character, hex) +
                              hintJa,
                          QStringLiteral("the stop name \"%1\" holds the character \"%2\" (%3), "
                                         "which Shift-JIS (code page 932) cannot encode.")
-                                 .arg(name, character, hex) +
+                                 .arg(quote(name), character, hex) +
                              hintEn);
         }
         i += length;
@@ -204,28 +244,46 @@ std::optional<ConvertError> checkName(const QString &name, int line, int column)
     return std::nullopt;
 }
 
+// A whole number as a spreadsheet may show it: digits in any width, an optional sign,
+// thousands separators ("1,050") and a decimal part of zeros ("230.0").
 std::optional<ConvertError> parseNumber(const QString &cell, const QString &heading, int line,
                                         int column, std::int16_t &value)
 {
-    const QString text = cell.trimmed();
+    const QString text = cell.normalized(QString::NormalizationForm_KC).trimmed();
     if (text.isEmpty()) {
         value = 0;
         return std::nullopt;
     }
-    bool ok = false;
-    const qlonglong number = text.toLongLong(&ok, 10);
-    if (!ok) {
+    static const QRegularExpression wholeNumber(
+        QStringLiteral(R"(^([+-]?)(\d{1,3}(?:,\d{3})+|\d+)(?:\.0+)?$)"));
+    const QRegularExpressionMatch match = wholeNumber.match(text);
+    if (!match.hasMatch()) {
         return error(line, column,
-                     QStringLiteral("%1の「%2」は整数ではありません。").arg(heading, text),
-                     QStringLiteral("%1: \"%2\" is not a whole number.").arg(heading, text));
+                     QStringLiteral("%1の「%2」は整数ではありません。").arg(heading, quote(text)),
+                     QStringLiteral("%1: \"%2\" is not a whole number.").arg(heading, quote(text)));
     }
+    QString digits = match.captured(2);
+    digits.remove(u',');
+    while (digits.size() > 1 && digits.front() == u'0')
+        digits.remove(0, 1);
+    // \d also matches other scripts' digits, which NFKC leaves alone; only 0-9 are numbers here.
+    const bool ascii =
+        std::all_of(digits.begin(), digits.end(), [](QChar d) { return d >= u'0' && d <= u'9'; });
+    if (!ascii) {
+        return error(line, column,
+                     QStringLiteral("%1の「%2」は整数ではありません。").arg(heading, quote(text)),
+                     QStringLiteral("%1: \"%2\" is not a whole number.").arg(heading, quote(text)));
+    }
+    const qlonglong magnitude =
+        digits.size() > 6 ? std::numeric_limits<qlonglong>::max() : digits.toLongLong();
+    const qlonglong number = match.captured(1) == u"-" ? -magnitude : magnitude;
     if (number < std::numeric_limits<std::int16_t>::min() ||
         number > std::numeric_limits<std::int16_t>::max()) {
-        return error(
-            line, column,
-            QStringLiteral("%1の %2 は16ビットの範囲 (-32768 ～ 32767) を超えています。")
-                .arg(heading, text),
-            QStringLiteral("%1: %2 is outside 16 bits (-32768 to 32767).").arg(heading, text));
+        return error(line, column,
+                     QStringLiteral("%1の %2 は16ビットの範囲 (-32768 ～ 32767) を超えています。")
+                         .arg(heading, quote(text)),
+                     QStringLiteral("%1: %2 is outside 16 bits (-32768 to 32767).")
+                         .arg(heading, quote(text)));
     }
     value = static_cast<std::int16_t>(number);
     return std::nullopt;
@@ -267,10 +325,102 @@ bool hasExtension(const QString &path, const char *extension)
     return QFileInfo(path).suffix().compare(QLatin1String(extension), Qt::CaseInsensitive) == 0;
 }
 
+// The first line of `bytes` that `decoder` cannot read (1-based).
+int firstBadLine(const QByteArray &bytes, const char *encoding)
+{
+    int line = 1;
+    for (const QByteArray &raw : bytes.split('\n')) {
+        QStringDecoder lineDecoder(encoding, QStringDecoder::Flag::Stateless);
+        const QString decoded = lineDecoder(raw);
+        Q_UNUSED(decoded);
+        if (lineDecoder.hasError())
+            break;
+        ++line;
+    }
+    return line;
+}
+
+// Fares that the display's three-digit windows cannot show: the panel would show the last
+// three digits. Late-night service doubles the fare, so 500 and above is too much then.
+constexpr int ThreeDigitLimit = 1000;
+
+struct FareTally
+{
+    int count = 0;
+    int line = 0;
+    int column = 0;
+    int value = 0;
+
+    void add(int atLine, int atColumn, int fare)
+    {
+        if (count++ == 0) {
+            line = atLine;
+            column = atColumn;
+            value = fare;
+        }
+    }
+};
+
+void warnAboutLargeFares(const FareTally &large, const FareTally &doubled,
+                         std::vector<ConvertError> &warnings)
+{
+    if (large.count > 0) {
+        warnings.push_back(
+            error(large.line, large.column,
+                  QStringLiteral("1000 以上の運賃が %1 か所あります (最初は %2)。3 桁の運賃表示には"
+                                 "下 3 桁しか出ません。")
+                      .arg(large.count)
+                      .arg(large.value),
+                  QStringLiteral("%1 fares of 1000 or more (the first is %2); the three-digit fare "
+                                 "windows show only their last three digits.")
+                      .arg(large.count)
+                      .arg(large.value)));
+    }
+    if (doubled.count > 0) {
+        warnings.push_back(error(
+            doubled.line, doubled.column,
+            QStringLiteral("深夜の 2 倍運賃で 1000 以上になる運賃 (500 以上) が %1 か所あります "
+                           "(最初は %2)。3 桁の運賃表示には下 3 桁しか出ません。")
+                .arg(doubled.count)
+                .arg(doubled.value),
+            QStringLiteral("%1 fares reach 1000 or more when doubled late at night (500 or "
+                           "more; the first is %2); the three-digit fare windows show only "
+                           "their last three digits.")
+                .arg(doubled.count)
+                .arg(doubled.value)));
+    }
+}
+
+// True when both paths lead to one file (a link, or the same name written twice).
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat first
+    {
+    };
+    struct stat second
+    {
+    };
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+QString encodingName(CsvEncoding encoding, bool japanese)
+{
+    if (encoding == CsvEncoding::Utf8)
+        return QStringLiteral("UTF-8");
+    return japanese ? QStringLiteral("シフトJIS・コードページ932")
+                    : QStringLiteral("Shift-JIS, code page 932");
+}
+
 } // namespace
 
-QString ConvertError::text(const QString &fileName) const
+namespace {
+
+QString placedText(const ConvertError &e, const QString &fileName, const char *ja, const char *en)
 {
+    const int line = e.line;
+    const int column = e.column;
     QString placeJa = fileName;
     QString placeEn = fileName;
     if (line > 0) {
@@ -281,60 +431,85 @@ QString ConvertError::text(const QString &fileName) const
         placeJa += QStringLiteral(" %1列目").arg(column);
         placeEn += QStringLiteral(", column %1").arg(column);
     }
-    return QStringLiteral("エラー: %1: %2\nerror: %3: %4").arg(placeJa, japanese, placeEn, english);
+    return QStringLiteral("%1: %2: %3\n%4: %5: %6")
+        .arg(QString::fromUtf8(ja), placeJa, e.japanese, QString::fromUtf8(en), placeEn, e.english);
+}
+
+} // namespace
+
+QString ConvertError::text(const QString &fileName) const
+{
+    return placedText(*this, fileName, "エラー", "error");
+}
+
+QString ConvertError::warningText(const QString &fileName) const
+{
+    return placedText(*this, fileName, "警告", "warning");
 }
 
 FareRecords parseFareCsv(const QByteArray &utf8)
 {
     FareRecords result;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QByteArray bytes = utf8;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    const QString text = decoder(bytes);
-    if (decoder.hasError()) {
-        // Name the first line that does not decode.
-        int line = 1;
-        for (const QByteArray &raw : bytes.split('\n')) {
-            QStringDecoder lineDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString decoded = lineDecoder(raw);
-            Q_UNUSED(decoded);
-            if (lineDecoder.hasError())
-                break;
-            ++line;
+    QString text;
+    {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = decoder(bytes);
+        if (decoder.hasError()) {
+            // Not UTF-8: a Japanese spreadsheet saves its CSV in code page 932.
+            QStringDecoder cp932("windows-31j", QStringDecoder::Flag::Stateless);
+            text = cp932(bytes);
+            if (!cp932.isValid() || cp932.hasError()) {
+                result.error =
+                    error(firstBadLine(bytes, "UTF-8"), 0,
+                          QStringLiteral("UTF-8 としてもシフトJIS (コードページ932) としても"
+                                         "読めない文字があります。"),
+                          QStringLiteral("the text is not valid UTF-8, nor valid Shift-JIS (code "
+                                         "page 932)."));
+                return result;
+            }
+            result.encoding = CsvEncoding::Cp932;
         }
-        result.error = error(line, 0, QStringLiteral("UTF-8 として読めない文字があります。"),
-                             QStringLiteral("the text is not valid UTF-8."));
-        return result;
     }
+    bytes.clear();
 
-    std::vector<CsvRow> rows;
-    if (auto failed = splitCsv(text, rows)) {
-        result.error = failed;
+    CsvReader reader(text);
+    std::optional<CsvRow> header;
+    while ((header = reader.next()) && allEmpty(header->cells)) {
+    }
+    if (reader.failure()) {
+        result.error = reader.failure();
         return result;
     }
-    auto row = rows.begin();
-    while (row != rows.end() && allEmpty(row->cells))
-        ++row;
-    if (row == rows.end()) {
+    if (!header) {
         result.error = error(0, 0, QStringLiteral("見出しの行がありません。"),
                              QStringLiteral("there is no heading row."));
         return result;
     }
     std::vector<int> columns;
-    if (auto failed = mapHeader(*row, columns)) {
+    if (auto failed = mapHeader(*header, columns, result.warnings)) {
         result.error = failed;
         return result;
     }
+    result.fareColumns = int(
+        std::count_if(columns.begin(), columns.end(), [](int c) { return c >= FirstFareColumn; }));
 
-    for (++row; row != rows.end(); ++row) {
+    FareTally large;
+    FareTally doubled;
+    while (const std::optional<CsvRow> row = reader.next()) {
         if (allEmpty(row->cells))
             continue;
         if (int(result.records.size()) == FareTableSize) {
-            int count = FareTableSize;
-            for (auto rest = row; rest != rows.end(); ++rest)
-                count += allEmpty(rest->cells) ? 0 : 1;
-            result.error = tooManyStops(count, row->line);
+            // The rest is not read: a route holds no more.
+            result.error = error(row->line, 0,
+                                 QStringLiteral("%1 件目の停留所です。1系統は最大 %2 件です。")
+                                     .arg(FareTableSize + 1)
+                                     .arg(FareTableSize),
+                                 QStringLiteral("stop number %1; a route holds at most %2.")
+                                     .arg(FareTableSize + 1)
+                                     .arg(FareTableSize));
             return result;
         }
         FareRecord record;
@@ -342,13 +517,17 @@ FareRecords parseFareCsv(const QByteArray &utf8)
             const QString &cell = row->cells.at(i);
             const int csvColumn = int(i) + 1;
             const int target = i < qsizetype(columns.size()) ? columns[i] : 0;
+            if (target < 0)
+                continue; // a skipped heading's column
             if (target == 0) {
                 if (!cell.trimmed().isEmpty()) {
-                    result.error = error(
-                        row->line, csvColumn,
-                        QStringLiteral("見出しのない列に値「%1」があります。").arg(cell.trimmed()),
-                        QStringLiteral("the value \"%1\" stands in a column without a heading.")
-                            .arg(cell.trimmed()));
+                    result.error =
+                        error(row->line, csvColumn,
+                              QStringLiteral("見出しのない列に値「%1」があります。")
+                                  .arg(quote(cell.trimmed())),
+                              QStringLiteral("the value \"%1\" stands in a column without a "
+                                             "heading.")
+                                  .arg(quote(cell.trimmed())));
                     return result;
                 }
                 continue;
@@ -366,13 +545,23 @@ FareRecords parseFareCsv(const QByteArray &utf8)
                 result.error = failed;
                 return result;
             }
-            if (target == ColumnTicketNo)
+            if (target == ColumnTicketNo) {
                 record.TicketNo = value;
-            else
+            } else {
                 record.fares[target - FirstFareColumn] = value;
+                if (value >= ThreeDigitLimit)
+                    large.add(row->line, csvColumn, value);
+                else if (value * 2 >= ThreeDigitLimit)
+                    doubled.add(row->line, csvColumn, value);
+            }
         }
         result.records.push_back(record);
     }
+    if (reader.failure()) {
+        result.error = reader.failure();
+        return result;
+    }
+    warnAboutLargeFares(large, doubled, result.warnings);
     return result;
 }
 
@@ -463,48 +652,110 @@ QByteArray writeFareCsv(const std::vector<FareRecord> &records)
     return text.toUtf8();
 }
 
-std::optional<ConvertError> convertFareFile(const QString &inPath, const QString &outPath)
+QString ConvertReport::summary(const QString &outputName) const
 {
+    QString japanese = QStringLiteral("%1: 停留所 %2 件、運賃 %3 列を書きました")
+                           .arg(outputName)
+                           .arg(stops)
+                           .arg(fareColumns);
+    QString english = QStringLiteral("%1: wrote %2 stops, %3 fare columns")
+                          .arg(outputName)
+                          .arg(stops)
+                          .arg(fareColumns);
+    if (encoding) {
+        japanese += QStringLiteral(" (入力は %1)").arg(encodingName(*encoding, true));
+        english += QStringLiteral(" (input read as %1)").arg(encodingName(*encoding, false));
+    }
+    return japanese + QStringLiteral("。 / ") + english + u'.';
+}
+
+ConvertReport convertFareFileReport(const QString &inPath, const QString &outPath)
+{
+    ConvertReport report;
     const bool toHy3 = hasExtension(inPath, "csv") && hasExtension(outPath, "hy3");
     const bool toCsv = hasExtension(inPath, "hy3") && hasExtension(outPath, "csv");
     if (!toHy3 && !toCsv) {
-        return error(0, 0,
-                     QStringLiteral("変換の向きが拡張子から分かりません。"
-                                    "「入力.csv 出力.hy3」か「入力.hy3 出力.csv」としてください。"),
-                     QStringLiteral("the extensions do not say which way to convert; use "
-                                    "IN.csv OUT.hy3 or IN.hy3 OUT.csv."));
+        report.error =
+            error(0, 0,
+                  QStringLiteral("変換の向きが拡張子から分かりません。"
+                                 "「入力.csv 出力.hy3」か「入力.hy3 出力.csv」としてください。"),
+                  QStringLiteral("the extensions do not say which way to convert; use "
+                                 "IN.csv OUT.hy3 or IN.hy3 OUT.csv."));
+        return report;
     }
     QFile input(inPath);
-    if (!input.open(QIODevice::ReadOnly)) {
-        return error(0, 0,
-                     QStringLiteral("入力ファイルを開けません (%1)。").arg(input.errorString()),
-                     QStringLiteral("cannot open the input file (%1).").arg(input.errorString()));
+    if (!openRegularFile(input)) {
+        const QString reason = isRegularFile(inPath) || !QFileInfo::exists(inPath)
+                                   ? input.errorString()
+                                   : QStringLiteral("not a regular file");
+        report.error = error(0, 0, QStringLiteral("入力ファイルを開けません (%1)。").arg(reason),
+                             QStringLiteral("cannot open the input file (%1).").arg(reason));
+        return report;
     }
-    const QByteArray bytes = input.readAll();
+    if (input.size() > MaxConvertInputBytes) {
+        report.error =
+            error(0, 0,
+                  QStringLiteral("入力ファイルが大きすぎます (%1バイト、最大 %2バイト)。")
+                      .arg(input.size())
+                      .arg(MaxConvertInputBytes),
+                  QStringLiteral("the input file is too large (%1 bytes, at most %2).")
+                      .arg(input.size())
+                      .arg(MaxConvertInputBytes));
+        return report;
+    }
+    // Read no more than the limit, even should the file grow meanwhile.
+    const QByteArray bytes = input.read(MaxConvertInputBytes);
     input.close();
+    if (sameFile(inPath, outPath)) {
+        ConvertError refused =
+            error(0, 0, QStringLiteral("出力ファイルが入力ファイルそのものを指しています。"),
+                  QStringLiteral("the output file leads to the input file itself."));
+        refused.aboutOutput = true;
+        report.error = refused;
+        return report;
+    }
 
     QByteArray converted;
     if (toHy3) {
         FareRecords parsed = parseFareCsv(bytes);
-        if (parsed.error)
-            return parsed.error;
+        if (parsed.error) {
+            report.error = parsed.error;
+            return report;
+        }
         converted = encodeHy3(parsed.records);
+        report.stops = int(parsed.records.size());
+        report.fareColumns = parsed.fareColumns;
+        report.encoding = parsed.encoding;
+        report.warnings = std::move(parsed.warnings);
     } else {
         FareRecords parsed = parseHy3Strict(bytes);
-        if (parsed.error)
-            return parsed.error;
+        if (parsed.error) {
+            report.error = parsed.error;
+            return report;
+        }
         converted = writeFareCsv(parsed.records);
+        report.stops = int(parsed.records.size());
+        report.fareColumns = FareCount;
     }
 
     // Written aside and renamed into place, so a failed write leaves no half file behind.
     QSaveFile output(outPath);
     if (!output.open(QIODevice::WriteOnly) || output.write(converted) != converted.size() ||
         !output.commit()) {
-        return error(
-            0, 0, QStringLiteral("出力ファイルを書けません (%1)。").arg(output.errorString()),
-            QStringLiteral("cannot write the output file (%1).").arg(output.errorString()));
+        ConvertError failed =
+            error(0, 0, QStringLiteral("出力ファイルを書けません (%1)。").arg(output.errorString()),
+                  QStringLiteral("cannot write the output file (%1).").arg(output.errorString()));
+        failed.aboutOutput = true;
+        report.error = failed;
+        report.warnings.clear();
+        return report;
     }
-    return std::nullopt;
+    return report;
+}
+
+std::optional<ConvertError> convertFareFile(const QString &inPath, const QString &outPath)
+{
+    return convertFareFileReport(inPath, outPath).error;
 }
 
 } // namespace faruna

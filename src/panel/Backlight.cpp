@@ -1,12 +1,14 @@
 #include "Backlight.h"
 
 #include "app/Form1.h"
+#include "app/PanelLayout.h"
 #include "common/FileSystem.h"
 #include "common/MessageBox.h"
 #include "settings/frmOption.h"
 
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <array>
 #include <optional>
 
@@ -29,8 +31,34 @@ struct PictureResult
     int failure = 0;
 };
 
+// Qt's own limit on one decoded image (megabytes); a picture that would pass it is refused
+// before decoding (Qt would refuse it too, with a complaint on the terminal).
+qint64 maxDecodedBytes()
+{
+    return qint64(QImageReader::allocationLimit()) << 20;
+}
+
+// The panel is drawn opaque: a picture with an alpha channel (a 32-bit bitmap with a mask, a
+// GIF with a transparent colour) is laid over black, as the platform's picture loader did,
+// instead of letting the window's grey show through.
+QImage opaque(QImage image)
+{
+    if (!image.hasAlphaChannel())
+        return image;
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::black);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return flat;
+}
+
 // The picture loader reads bitmaps, GIF and JPEG by their content, whatever the name says;
 // anything else, or a file that does not decode, is an invalid picture.
+//
+// The panel shows a picture at its natural size from the top-left corner, so only the part
+// that fits the window is read: a photo of many megapixels decodes to 502 x 292 pixels (JPEG
+// decodes no further than that part), and passes the decoder's size limit.
 PictureResult loadPicture(const QString &path)
 {
     QFile file(path);
@@ -40,13 +68,30 @@ PictureResult loadPicture(const QString &path)
     }
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
+    // No turning by the photo's orientation tag: the picture shows as stored.
+    reader.setAutoTransform(false);
     const QByteArray format = reader.format().toLower();
     if (format != "bmp" && format != "gif" && format != "jpeg" && format != "jpg")
         return {{}, kInvalidPicture};
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        const QRect shown = QRect(QPoint(0, 0), size) & QRect(0, 0, PanelWidth, PanelHeight);
+        if (shown.isEmpty())
+            return {{}, kInvalidPicture};
+        const bool clipsWhileDecoding = reader.supportsOption(QImageIOHandler::ClipRect);
+        const QSize decoded = clipsWhileDecoding ? shown.size() : size;
+        if (qint64(decoded.width()) * decoded.height() * 4 > maxDecodedBytes())
+            return {{}, kInvalidPicture};
+        if (shown.size() != size)
+            reader.setClipRect(shown);
+    }
     QImage image = reader.read();
     if (image.isNull())
         return {{}, reader.error() == QImageReader::DeviceError ? kDeviceIo : kInvalidPicture};
-    return {std::move(image), 0};
+    // Qt reads a pixel ratio from names such as "panel@2x.bmp" and would draw the picture at
+    // half size; a panel picture is always one pixel per pixel.
+    image.setDevicePixelRatio(1.0);
+    return {opaque(std::move(image)), 0};
 }
 
 } // namespace

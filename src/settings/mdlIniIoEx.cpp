@@ -91,6 +91,12 @@ QString settingsFolder()
     return path.isEmpty() ? QString() : QFileInfo(path).absolutePath() + u'/';
 }
 
+bool makeSettingsFolder()
+{
+    const QString folder = settingsFolder();
+    return !folder.isEmpty() && QDir().mkpath(folder);
+}
+
 void LoadSettings(Form1 &panel, frmOption &options, frmCtl &ctl)
 {
     SettingsRecord record = currentRecord(panel, options, ctl);
@@ -148,7 +154,7 @@ void SaveSettings(Form1 &panel, frmOption &options, frmCtl &ctl)
     const SettingsRecord record = currentRecord(panel, options, ctl);
     // The user's configuration folder may not exist before the first save; where it cannot be
     // made, the write below fails and says so.
-    QDir().mkpath(settingsFolder());
+    makeSettingsFolder();
     if (std::optional<Failure> failure = SettingsFile::write(settingsFile(), record))
         showFailure(&ctl, *failure);
 }

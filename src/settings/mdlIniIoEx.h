@@ -26,6 +26,10 @@ QString settingsFile();
 // The folder that holds the settings file, with a trailing "/": small per-model files of other
 // parts live beside it, under names of their own.
 QString settingsFolder();
+// Makes the settings folder when it does not exist yet (the user's configuration folder before
+// the first save); true when it exists afterwards. Writers of files beside the settings file
+// call it first.
+bool makeSettingsFolder();
 
 // Reads the file and restores the panel's digits and stop-name display, the options dialog, the
 // control panel and the panel window, then applies the options. A missing file changes nothing

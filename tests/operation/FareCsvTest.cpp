@@ -2,6 +2,7 @@
 #include "Hy3Writer.h"
 #include "app/App.h"
 #include "app/Form1.h"
+#include "common/Cp932.h"
 #include "controls/ChimeiCtl_DX.h"
 #include "controls/M_Degit.h"
 #include "operation/frmCtl.h"
@@ -11,8 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace faruna;
 using faruna::test::Hy3Writer;
@@ -85,10 +88,6 @@ TEST(FareCsv, BadInputNamesItsLineAndColumn)
          "「180円」は整数ではありません", "not a whole number"},
         {"ticket number not a number", utf8("停留所名,整理券番号\n桜橋,1.5\n"), 2, 2,
          "整理券番号の「1.5」", "not a whole number"},
-        {"unknown heading", utf8("停留所名,運賃151\n"), 1, 2, "見出し「運賃151」は使えません",
-         "unknown heading"},
-        {"leading zero in a heading", utf8("停留所名,運賃01\n"), 1, 2, "「運賃01」",
-         "unknown heading"},
         {"repeated heading", utf8("停留所名,運賃1,運賃1\n"), 1, 3, "2列目と重なっています",
          "repeats column 2"},
         {"no stop-name column", utf8("整理券番号,運賃1\n1,180\n"), 1, 0,
@@ -97,8 +96,21 @@ TEST(FareCsv, BadInputNamesItsLineAndColumn)
          "閉じられていません", "never closed"},
         {"value without a heading", utf8("停留所名,運賃1,\n桜橋,180,7\n"), 2, 3,
          "見出しのない列に値「7」", "without a heading"},
-        {"not UTF-8", QByteArray("停留所名\n") + QByteArray::fromHex("8DF7") + "\n", 2, 0, "UTF-8",
-         "not valid UTF-8"},
+        {"neither UTF-8 nor code page 932",
+         QByteArray("停留所名\n") + QByteArray::fromHex("FF81") + "\n", 2, 0,
+         "UTF-8 としてもシフトJIS", "not valid UTF-8, nor valid Shift-JIS"},
+        {"NUL in a cell", QByteArray("停留所名,運賃1\n東京,2") + QByteArray(1, '\0') + "10\n", 2, 2,
+         "NUL 文字", "NUL character"},
+        {"NUL in the heading row", QByteArray("停留所名") + QByteArray(1, '\0') + ",運賃1\n", 1, 1,
+         "NUL", "NUL"},
+        {"decimal part not zero", utf8("停留所名,運賃1\n桜橋,230.5\n"), 2, 2,
+         "運賃1の「230.5」は整数ではありません", "not a whole number"},
+        {"separator in the wrong place", utf8("停留所名,運賃1\n桜橋,\"1,05\"\n"), 2, 2, "「1,05」",
+         "not a whole number"},
+        {"full-width beyond 16 bits", utf8("停留所名,運賃1\n桜橋,３２７６８\n"), 2, 2,
+         "運賃1の 32768 は16ビット", "outside 16 bits"},
+        {"thousands beyond 16 bits", utf8("停留所名,運賃1\n桜橋,\"1,000,000\"\n"), 2, 2,
+         "1,000,000 は16ビット", "outside 16 bits"},
         {"no heading row", utf8("\n\n"), 0, 0, "見出しの行がありません", "no heading row"},
     };
     for (const Case &c : cases) {
@@ -113,19 +125,144 @@ TEST(FareCsv, BadInputNamesItsLineAndColumn)
     }
 }
 
-TEST(FareCsv, MoreThan301StopsIsRefusedWithTheCount)
+TEST(FareCsv, ReadingStopsAtTheFirstStopBeyond301)
 {
     QByteArray csv = "停留所名\n";
-    for (int r = 1; r <= 303; ++r)
+    for (int r = 1; r <= 302; ++r)
         csv += "停留所" + QByteArray::number(r) + "\n";
+    // Whatever follows is not read: not even a NUL.
+    csv += QByteArray("\0\n", 2) + QByteArray(100000, '\n');
     const FareRecords parsed = parseFareCsv(csv);
     ASSERT_TRUE(parsed.error);
     EXPECT_EQ(parsed.error->line, 303); // the 302nd stop
-    EXPECT_TRUE(parsed.error->japanese.contains(QStringLiteral("303 件")));
-    EXPECT_TRUE(parsed.error->english.contains(QStringLiteral("303 stops")));
+    EXPECT_EQ(parsed.error->column, 0);
+    EXPECT_EQ(parsed.error->japanese,
+              QStringLiteral("302 件目の停留所です。1系統は最大 301 件です。"));
+    EXPECT_EQ(parsed.error->english, QStringLiteral("stop number 302; a route holds at most 301."));
 
     csv.truncate(csv.lastIndexOf("停留所302"));
-    EXPECT_FALSE(parseFareCsv(csv).error);
+    const FareRecords full = parseFareCsv(csv + QByteArray(100000, '\n'));
+    EXPECT_FALSE(full.error);
+    EXPECT_EQ(full.records.size(), 301u);
+}
+
+TEST(FareCsv, NumbersAsSpreadsheetsShowThem)
+{
+    struct Case
+    {
+        const char *cell; // as it stands in the CSV
+        int fare;
+    };
+    const Case cases[] = {
+        {"\"1,050\"", 1050},
+        {"230.0", 230},
+        {"２３０", 230},
+        {"-0", 0},
+        {"\"1,050.00\"", 1050},
+        {"\"－１,２００\"", -1200},
+        {" 007 ", 7},
+        {"+15", 15},
+        {"\"32,767\"", 32767},
+        {"-32768.000", -32768},
+        {"", 0},
+    };
+    for (const Case &c : cases) {
+        const QByteArray csv = QByteArray("停留所名,運賃1\n桜橋,") + c.cell + "\n";
+        const FareRecords parsed = parseFareCsv(csv);
+        ASSERT_FALSE(parsed.error) << c.cell << ": " << parsed.error->english.toStdString();
+        ASSERT_EQ(parsed.records.size(), 1u) << c.cell;
+        EXPECT_EQ(parsed.records[0].Fares(1), c.fare) << c.cell;
+    }
+}
+
+TEST(FareCsv, FullWidthHeadingsCountAndOtherHeadingsAreSkippedWithAWarning)
+{
+    const FareRecords parsed = parseFareCsv(utf8("停留所名,備考,運賃１,整理券番号,メモ,運賃２\n"
+                                                 "桜橋,始発,180,１,\"何でも, 書ける\",200\n"
+                                                 "新川,,190,2,,210\n"));
+    ASSERT_FALSE(parsed.error) << parsed.error->english.toStdString();
+    ASSERT_EQ(parsed.records.size(), 2u);
+    EXPECT_EQ(parsed.records[0].Fares(1), 180);
+    EXPECT_EQ(parsed.records[0].Fares(2), 200);
+    EXPECT_EQ(parsed.records[0].TicketNo, 1);
+    EXPECT_EQ(parsed.records[1].Fares(2), 210);
+    EXPECT_EQ(parsed.fareColumns, 2);
+    ASSERT_EQ(parsed.warnings.size(), 2u);
+    EXPECT_EQ(parsed.warnings[0].line, 1);
+    EXPECT_EQ(parsed.warnings[0].column, 2);
+    EXPECT_TRUE(parsed.warnings[0].japanese.startsWith(
+        QStringLiteral("見出し「備考」の列は読み飛ばします")));
+    EXPECT_TRUE(parsed.warnings[0].english.contains(QStringLiteral("\"備考\" is skipped")));
+    EXPECT_EQ(parsed.warnings[1].column, 5);
+    EXPECT_TRUE(parsed.warnings[1].japanese.contains(QStringLiteral("「メモ」")));
+    // A fare heading out of range is skipped alike, not taken for another column.
+    const FareRecords odd = parseFareCsv(utf8("停留所名,運賃151,運賃01\n桜橋,5,6\n"));
+    ASSERT_FALSE(odd.error);
+    EXPECT_EQ(odd.records[0].fares, FareRecord{}.fares);
+    EXPECT_EQ(odd.warnings.size(), 2u);
+}
+
+TEST(FareCsv, CodePage932InputIsReadAndSaysSo)
+{
+    const QByteArray text =
+        toCp932(QStringLiteral("停留所名,運賃1\r\n東京駅前,210\r\n第2中学校,230\r\n"));
+    QStringDecoder utf8Check(QStringDecoder::Utf8);
+    const QString asUtf8 = utf8Check(text);
+    ASSERT_TRUE(utf8Check.hasError()) << "the fixture must not be valid UTF-8";
+    const FareRecords parsed = parseFareCsv(text);
+    ASSERT_FALSE(parsed.error) << parsed.error->english.toStdString();
+    EXPECT_EQ(parsed.encoding, CsvEncoding::Cp932);
+    ASSERT_EQ(parsed.records.size(), 2u);
+    EXPECT_EQ(parsed.records[0].StopName, QStringLiteral("東京駅前"));
+    EXPECT_EQ(parsed.records[1].StopName, QStringLiteral("第2中学校"));
+    EXPECT_EQ(parsed.records[1].Fares(1), 230);
+    // Valid UTF-8 is read as UTF-8, with or without a byte-order mark.
+    EXPECT_EQ(parseFareCsv(utf8("停留所名\n東京\n")).encoding, CsvEncoding::Utf8);
+    EXPECT_EQ(parseFareCsv(utf8("\xEF\xBB\xBF停留所名\n東京\n")).records[0].StopName,
+              QStringLiteral("東京"));
+}
+
+TEST(FareCsv, FaresTheThreeDigitWindowsCannotShowAreWarnedAbout)
+{
+    const FareRecords parsed = parseFareCsv(utf8("停留所名,運賃1,運賃2\n"
+                                                 "桜橋,499,1000\n"
+                                                 "新川,500,\"1,200\"\n"
+                                                 "港,999,-1000\n"));
+    ASSERT_FALSE(parsed.error);
+    EXPECT_EQ(parsed.records.size(), 3u);
+    ASSERT_EQ(parsed.warnings.size(), 2u);
+    const ConvertError &large = parsed.warnings[0];
+    EXPECT_EQ(large.line, 2);
+    EXPECT_EQ(large.column, 3);
+    EXPECT_EQ(large.japanese, QStringLiteral("1000 以上の運賃が 2 か所あります (最初は 1000)。3 "
+                                             "桁の運賃表示には下 3 桁しか出ません。"));
+    const ConvertError &doubled = parsed.warnings[1];
+    EXPECT_EQ(doubled.line, 3);
+    EXPECT_EQ(doubled.column, 2);
+    EXPECT_TRUE(doubled.english.startsWith(
+        QStringLiteral("2 fares reach 1000 or more when doubled late at night")));
+    EXPECT_TRUE(parseFareCsv(utf8("停留所名,運賃1\n桜橋,499\n")).warnings.empty());
+}
+
+TEST(FareCsv, MessagesQuoteAtMost40CharactersOfACell)
+{
+    const QString longCell = QString(45, u'９') + QStringLiteral("円");
+    const FareRecords parsed =
+        parseFareCsv(QStringLiteral("停留所名,運賃1\n桜橋,%1\n").arg(longCell).toUtf8());
+    ASSERT_TRUE(parsed.error);
+    EXPECT_EQ(parsed.error->line, 2);
+    EXPECT_EQ(parsed.error->column, 2);
+    const QString shown = QString(40, u'9') + QStringLiteral("…");
+    EXPECT_EQ(parsed.error->japanese,
+              QStringLiteral("運賃1の「%1」は整数ではありません。").arg(shown));
+    EXPECT_EQ(parsed.error->english,
+              QStringLiteral("運賃1: \"%1\" is not a whole number.").arg(shown));
+
+    const QString longName = QString(50, u'あ') + QStringLiteral("〜");
+    const FareRecords name = parseFareCsv(QStringLiteral("停留所名\n%1\n").arg(longName).toUtf8());
+    ASSERT_TRUE(name.error);
+    EXPECT_TRUE(name.error->japanese.contains(QString(40, u'あ') + QStringLiteral("…」")));
+    EXPECT_FALSE(name.error->japanese.contains(QString(41, u'あ')));
 }
 
 TEST(FareCsv, ErrorTextGivesJapaneseThenEnglishWithThePlace)
@@ -214,6 +351,90 @@ TEST_F(Converter, TheExtensionsChooseTheDirection)
     const auto missing = convertFareFile(path("none.csv"), path("b.hy3"));
     ASSERT_TRUE(missing);
     EXPECT_TRUE(missing->english.contains(QStringLiteral("cannot open the input file")));
+}
+
+TEST_F(Converter, ANameThatStartsWithAQuoteRoundTripsByteForByte)
+{
+    const QByteArray hy3 = Hy3Writer(2)
+                               .record(QStringLiteral("\"本町\" 入口"), 1, {{1, 180}})
+                               .record(QStringLiteral("\""), 2, {{2, 190}})
+                               .bytes();
+    test::writeFile(path("q.hy3"), hy3);
+    ASSERT_FALSE(convertFareFile(path("q.hy3"), path("q.csv")));
+    const QByteArray csv = test::readFile(path("q.csv"));
+    EXPECT_TRUE(csv.contains("\r\n\"\"\"本町\"\" 入口\",1,180,")) << csv.left(200).toStdString();
+    EXPECT_TRUE(csv.contains("\r\n\"\"\"\",2,0,190,"));
+    ASSERT_FALSE(convertFareFile(path("q.csv"), path("q2.hy3")));
+    EXPECT_EQ(test::readFile(path("q2.hy3")), hy3);
+}
+
+TEST_F(Converter, RefusesInputsItShouldNotReadAndOutputsOverTheInput)
+{
+    // Larger than 64 MB: refused before reading (the file is sparse).
+    {
+        QFile big(path("big.csv"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        big.write("停留所名\n");
+        ASSERT_TRUE(big.resize(MaxConvertInputBytes + 1));
+    }
+    const auto tooLarge = convertFareFile(path("big.csv"), path("big.hy3"));
+    ASSERT_TRUE(tooLarge);
+    EXPECT_TRUE(tooLarge->english.contains(QStringLiteral("too large")))
+        << tooLarge->english.toStdString();
+    EXPECT_FALSE(QFile::exists(path("big.hy3")));
+
+    // A FIFO neither blocks nor counts as a file.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.csv")).constData(), 0600), 0);
+    const auto fifo = convertFareFile(path("pipe.csv"), path("pipe.hy3"));
+    ASSERT_TRUE(fifo);
+    EXPECT_TRUE(fifo->english.contains(QStringLiteral("cannot open the input file")));
+
+    // An output that is a link to the input would overwrite it.
+    const QByteArray route = "停留所名,運賃1\n桜橋,180\n";
+    test::writeFile(path("route.csv"), route);
+    ASSERT_TRUE(QFile::link(path("route.csv"), path("route.hy3")));
+    const auto linked = convertFareFile(path("route.csv"), path("route.hy3"));
+    ASSERT_TRUE(linked);
+    EXPECT_TRUE(linked->aboutOutput);
+    EXPECT_TRUE(linked->english.contains(QStringLiteral("leads to the input file")));
+    EXPECT_EQ(test::readFile(path("route.csv")), route);
+}
+
+TEST_F(Converter, TheToolSumsUpWarnsAndNamesTheOutputWhenWritingFails)
+{
+    ASSERT_TRUE(QFile::exists(hy3convPath())) << "build hy3conv first";
+    QProcess tool;
+    test::writeFile(path("route.csv"),
+                    "停留所名,整理券番号,運賃1,運賃2,備考\n東京,1,210,1050,x\n品川,2,,,\n");
+    tool.start(hy3convPath(), {path("route.csv"), path("route.hy3")});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(tool.readAllStandardOutput()),
+              QStringLiteral("route.hy3: 停留所 2 件、運賃 2 列を書きました (入力は UTF-8)。 / "
+                             "route.hy3: wrote 2 stops, 2 fare columns (input read as UTF-8).\n"));
+    const QString warnings = QString::fromUtf8(tool.readAllStandardError());
+    EXPECT_TRUE(warnings.contains(QStringLiteral("警告: route.csv 1行目 5列目: 見出し「備考」")))
+        << warnings.toStdString();
+    EXPECT_TRUE(
+        warnings.contains(QStringLiteral("warning: route.csv, line 2, column 4: 1 fares of 1000")));
+    EXPECT_EQ(test::readFile(path("route.hy3")).left(2), QByteArray::fromHex("0200"));
+
+    test::writeFile(path("sjis.csv"), toCp932(QStringLiteral("停留所名\n東京\n")));
+    tool.start(hy3convPath(), {path("sjis.csv"), path("sjis.hy3")});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(tool.readAllStandardOutput())
+                    .contains(QStringLiteral("(input read as Shift-JIS, code page 932)")));
+
+    // The folder for the output does not exist: the message names the output file.
+    tool.start(hy3convPath(), {path("route.csv"), path("none/out.hy3")});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 1);
+    const QString failure = QString::fromUtf8(tool.readAllStandardError());
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("エラー: out.hy3: 出力ファイルを書けません")))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QStringLiteral("error: out.hy3: cannot write the output file")));
+    EXPECT_FALSE(failure.contains(QStringLiteral("route.csv")));
 }
 
 TEST_F(Converter, TheToolExitsNonZeroAndExplainsInBothLanguages)

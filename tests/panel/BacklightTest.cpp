@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -301,6 +302,133 @@ TEST_F(Backlight, AnUnreadableFileReportsAnAccessError)
     ApplyBacklight(0, panel, options);
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages().front().text, backlightErrorText(75));
+}
+
+// A baseline JPEG of one flat grey, 4:2:0, of any size: Huffman tables of one code each ("0"
+// for a DC difference of 0 and for the end of a block) make every block two zero bits, so the
+// whole scan is zero bytes and even 45 megapixels take a few hundred kilobytes.
+QByteArray flatGreyJpeg(int width, int height)
+{
+    QByteArray jpeg = QByteArray::fromHex("FFD8");
+    auto word = [&jpeg](int value) {
+        jpeg.append(char((value >> 8) & 0xFF));
+        jpeg.append(char(value & 0xFF));
+    };
+    jpeg += QByteArray::fromHex("FFDB0043") + QByteArray(1, 0) + QByteArray(64, 1);
+    jpeg += QByteArray::fromHex("FFC0001108");
+    word(height);
+    word(width);
+    jpeg += QByteArray::fromHex("03012200021100031100");
+    const QByteArray oneCode = QByteArray::fromHex("01000000000000000000000000000000");
+    jpeg += QByteArray::fromHex("FFC4002600") + oneCode + QByteArray(1, 0);
+    jpeg += QByteArray::fromHex("10") + oneCode + QByteArray(1, 0);
+    jpeg += QByteArray::fromHex("FFDA000C03010002000300003F00");
+    const qint64 mcus = qint64((width + 15) / 16) * ((height + 15) / 16);
+    jpeg += QByteArray((mcus * 6 * 2 + 7) / 8, 0); // six blocks of two bits per 16 x 16
+    jpeg += QByteArray::fromHex("FFD9");
+    return jpeg;
+}
+
+// A 32-bit bitmap with an alpha mask (BITMAPV4HEADER, bit fields), rows given top first as
+// 0xAARRGGBB.
+QByteArray alphaBitmap(int width, const std::vector<quint32> &pixels)
+{
+    const int height = int(pixels.size()) / width;
+    QByteArray bmp;
+    auto u32 = [&bmp](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bmp.append(char((v >> (8 * i)) & 0xFF));
+    };
+    auto u16 = [&bmp](quint16 v) {
+        bmp.append(char(v & 0xFF));
+        bmp.append(char(v >> 8));
+    };
+    const quint32 data = quint32(pixels.size() * 4);
+    bmp += "BM";
+    u32(14 + 108 + data);
+    u32(0);
+    u32(14 + 108);
+    u32(108);
+    u32(quint32(width));
+    u32(quint32(height));
+    u16(1);
+    u16(32);
+    u32(3); // bit fields
+    u32(data);
+    u32(2835);
+    u32(2835);
+    u32(0);
+    u32(0);
+    for (quint32 mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
+        u32(mask);
+    u32(0x73524742); // sRGB
+    bmp += QByteArray(36 + 12, 0);
+    for (int row = height - 1; row >= 0; --row) {
+        for (int x = 0; x < width; ++x)
+            u32(pixels[std::size_t(row * width + x)]);
+    }
+    return bmp;
+}
+
+TEST_F(Backlight, AHugePhotoLoadsOnlyThePartThePanelShows)
+{
+    // 45 megapixels: 180 MB decoded, past Qt's 128 MB limit for one image.
+    const QString path = temp.filePath(QStringLiteral("photo.jpg"));
+    test::writeFile(path, flatGreyJpeg(8192, 5504));
+    ASSERT_EQ(QImageReader(path).size(), QSize(8192, 5504));
+    static QStringList complaints;
+    complaints.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { complaints << text; });
+    chooseUserPicture(1, path);
+    ApplyBacklight(1, panel, options);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_TRUE(complaints.isEmpty()) << complaints.join(u'\n').toStdString();
+    EXPECT_EQ(panel.picture().size(), QSize(502, 292));
+    const QImage shown = panel.picture();
+    for (QPoint at : {QPoint(0, 0), QPoint(501, 291), QPoint(250, 150)})
+        EXPECT_TRUE(near(shown.pixelColor(at), QColor(128, 128, 128), 2))
+            << at.x() << "," << at.y() << " " << shown.pixelColor(at).name().toStdString();
+}
+
+TEST_F(Backlight, PicturesDrawOnePixelPerPixelWhateverTheirName)
+{
+    // Qt takes "@2x" in a name for a pixel ratio of 2 and would draw this in 100 x 50.
+    const QString path =
+        writePicture(QStringLiteral("panel@2x.bmp"), solid({200, 100}, Qt::red), "BMP");
+    chooseUserPicture(0, path);
+    ApplyBacklight(0, panel, options);
+    EXPECT_EQ(panel.picture().devicePixelRatio(), 1.0);
+    const QImage shot = panel.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(150, 80), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(199, 99), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(201, 99), kWindowGrey);
+}
+
+TEST_F(Backlight, AnAlphaBitmapIsDrawnOverBlackNotOverTheWindowGrey)
+{
+    // Left to right: clear, half-covered red, solid green, solid blue.
+    const QString path = temp.filePath(QStringLiteral("masked.bmp"));
+    std::vector<quint32> pixels;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const quint32 band[4] = {0x00FFFFFF, 0x80FF0000, 0xFF00FF00, 0xFF0000FF};
+            pixels.push_back(band[x / 10]);
+        }
+    }
+    test::writeFile(path, alphaBitmap(40, pixels));
+    ASSERT_TRUE(QImage(path).hasAlphaChannel()) << "the fixture has no alpha channel";
+    chooseUserPicture(2, path);
+    ApplyBacklight(2, panel, options);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_FALSE(panel.picture().hasAlphaChannel());
+    const QImage shot = panel.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 20), QColor(Qt::black));
+    EXPECT_TRUE(near(shot.pixelColor(15, 20), QColor(0x80, 0, 0), 2));
+    EXPECT_EQ(shot.pixelColor(25, 20), QColor(Qt::green));
+    EXPECT_EQ(shot.pixelColor(35, 20), QColor(Qt::blue));
+    EXPECT_EQ(shot.pixelColor(45, 20), kWindowGrey);
 }
 
 TEST(BacklightErrorText, EachCodeCarriesItsReason)

@@ -75,6 +75,10 @@ TEST(DemoSettings, TheDemoProgramStartsWithThemWithoutABox)
     EXPECT_TRUE(messages.messages().empty());
     EXPECT_EQ(app.options().Combo6->currentIndex(), 1);
     EXPECT_TRUE(app.controlPanel().Check4->isChecked());
+    // The digit lists are in front, as the README's first trip expects.
+    EXPECT_EQ(app.controlPanel().entryPanelIndex(), 1);
+    frmCtl &ctl = app.controlPanel();
+    EXPECT_EQ(ctl.childAt(5, 136), ctl.Frame1[0]); // clear of every control on either panel
     // The classic plug-in was loaded: its properties are listed.
     ASSERT_GT(app.options().List1->count(), 0);
     EXPECT_TRUE(app.options().List1->item(0)->text().startsWith(QStringLiteral("日付の印字 ")));

@@ -13,6 +13,7 @@
 #include "support/TestSupport.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -34,11 +35,12 @@ QString today()
     return QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
 }
 
-// Answers the quit question with Yes and keeps the test program running.
+// Closes the control panel as the operator does; the fixture's recorder answers the quit
+// question, and the test program keeps running.
 bool quit(App &app)
 {
     app.controlPanel().setQuitAction([] {});
-    return app.controlPanel().QueryUnload();
+    return app.controlPanel().close();
 }
 
 QString classicPlugin()
@@ -91,12 +93,19 @@ TEST_F(SettingsRestore, FirstRunIsSilentAndQuittingWritesTheDefaults)
     EXPECT_TRUE(messages.messages().empty());
     EXPECT_EQ(app->options().Label10->text(), today());
 
+    // Answering No keeps the program running and writes nothing.
+    messages.setAnswer(MsgResult::No);
+    EXPECT_FALSE(quit(*app));
+    EXPECT_FALSE(QFileInfo::exists(path()));
+
+    messages.setAnswer(MsgResult::Yes);
     ASSERT_TRUE(quit(*app));
     const QByteArray bytes = test::readFile(path());
     EXPECT_EQ(bytes.size(), 366);
     EXPECT_EQ(hexOf(bytes), hexOf(firstRunLayout(*app).bytes()));
-    // Only the quit question was asked.
-    EXPECT_EQ(messages.messages().size(), 1u);
+    // Only the quit question was asked, twice.
+    ASSERT_EQ(messages.messages().size(), 2u);
+    EXPECT_EQ(messages.messages()[1].title, QStringLiteral("ファルナの終了確認"));
 }
 
 // Every option, the digit settings, the entry panel, both windows: all set away from their

@@ -45,6 +45,9 @@ void chooseDemoOptions(App &app, const QString &folder)
     o.chkUseSeiriPrev->setCheckState(Qt::Checked);
     o.txtSeiriPlgDir->setText(inFolder + QStringLiteral("classic.4SP"));
     app.controlPanel().Check4->setChecked(true);
+    // A start sends the stored entry panel to the back: storing the keypad's index brings the
+    // digit lists, which the README's first trip uses, to the front.
+    app.controlPanel().Frame1_DblClick(1);
     // Both windows where any screen has room for them: the panel at the top left, the console
     // right below it.
     app.panel().move(0, 0);

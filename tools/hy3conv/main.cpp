@@ -1,5 +1,5 @@
 // hy3conv IN.csv OUT.hy3 | IN.hy3 OUT.csv: prepares a route's fare data file from a spreadsheet
-// (UTF-8 CSV), or turns one back into a spreadsheet.
+// (CSV in UTF-8 or code page 932), or turns one back into a spreadsheet.
 
 #include "operation/FareCsv.h"
 
@@ -19,12 +19,12 @@ void printError(const QString &text)
 const char *const Usage =
     "使い方: hy3conv 入力.csv 出力.hy3   (CSV から運賃データを作る)\n"
     "        hy3conv 入力.hy3 出力.csv   (運賃データを CSV に戻す)\n"
-    "CSV は UTF-8、1行目は見出し: 停留所名,整理券番号,運賃1,...,運賃150\n"
-    "(見出しにない運賃の列は 0 になります)\n"
+    "CSV は UTF-8 かシフトJIS、1行目は見出し: 停留所名,整理券番号,運賃1,...,運賃150\n"
+    "(見出しにない運賃の列は 0 になり、ほかの見出しの列は読み飛ばします)\n"
     "usage: hy3conv IN.csv OUT.hy3   (make fare data from a CSV)\n"
     "       hy3conv IN.hy3 OUT.csv   (turn fare data back into a CSV)\n"
-    "The CSV is UTF-8 with the heading row 停留所名,整理券番号,運賃1,...,運賃150\n"
-    "(stop name, ticket number, fares 1 to 150; fare columns left out are 0).\n";
+    "The CSV is UTF-8 or Shift-JIS with the heading row 停留所名,整理券番号,運賃1,...,運賃150\n"
+    "(stop name, ticket number, fares 1 to 150; fare columns left out are 0, others skipped).\n";
 
 } // namespace
 
@@ -41,9 +41,15 @@ int main(int argc, char **argv)
         std::fputs(Usage, stderr);
         return 2;
     }
-    if (const auto failed = faruna::convertFareFile(args[0], args[1])) {
-        printError(failed->text(QFileInfo(args[0]).fileName()));
+    const faruna::ConvertReport report = faruna::convertFareFileReport(args[0], args[1]);
+    if (report.error) {
+        const QString &subject = report.error->aboutOutput ? args[1] : args[0];
+        printError(report.error->text(QFileInfo(subject).fileName()));
         return 1;
     }
+    for (const faruna::ConvertError &warning : report.warnings)
+        printError(warning.warningText(QFileInfo(args[0]).fileName()));
+    std::fputs(report.summary(QFileInfo(args[1]).fileName()).toUtf8().constData(), stdout);
+    std::fputs("\n", stdout);
     return 0;
 }
