@@ -4,6 +4,7 @@
 #include "app/CornerPlacement.h"
 #include "app/Form1.h"
 #include "app/PanelView.h"
+#include "app/QtTranslations.h"
 #include "app/mdlModel.h"
 #include "common/Fonts.h"
 #include "operation/TapeGroup.h"
@@ -31,6 +32,7 @@ void setSystemLook()
     QApplication::setStyle(QStringLiteral("Fusion"));
     installFontSubstitutes();
     QApplication::setWindowIcon(programIcon());
+    installQtTranslations();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "controls/ChimeiCtl_DX.h"
 #include "controls/M_Degit.h"
 
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -197,6 +198,11 @@ void Form1::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paintPanel(painter);
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
 }
 
 void Form1::mousePressEvent(QMouseEvent *event)

@@ -89,6 +89,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The panel offers no way to close: a close request (Alt+F4, the task bar) is ignored.
+    void closeEvent(QCloseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -1,5 +1,6 @@
 #include "Wait.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -55,7 +56,11 @@ void blockingWaitUntil(const std::function<bool()> &done)
 
 void processPendingEvents()
 {
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(NoInput);
+    // The held input is handled as soon as the event loop runs again, not at the next event
+    // that happens to wake it.
+    if (QAbstractEventDispatcher *dispatcher = QCoreApplication::eventDispatcher())
+        dispatcher->wakeUp();
 }
 
 void setWaitHook(WaitHook newHook)

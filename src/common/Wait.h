@@ -12,7 +12,8 @@ void blockingWait(int ms);
 // Blocks until done() is true, processing non-input events; done is polled every few ms.
 void blockingWaitUntil(const std::function<bool()> &done);
 
-// Processes pending window events once, user input included.
+// Processes pending window events once (repaints and the like). User input stays held: a click
+// handled here would run another step in the middle of the display routine that asked.
 void processPendingEvents();
 
 // Tests swap in a wait that returns at once; it receives the duration asked for

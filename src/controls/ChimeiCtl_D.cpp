@@ -1,7 +1,8 @@
 #include "ChimeiCtl_D.h"
 
 #include "controls/ChimeiLayout.h"
-#include "reslib/ByteString.h"
+
+#include <algorithm>
 
 namespace faruna {
 
@@ -14,12 +15,15 @@ void ChimeiCtl_D::SetChimei(const QString &strText)
     if (strText.isEmpty())
         return;
 
-    const std::int32_t bytes = LenB_ASCII(strText);
-    const ChimeiLayout layout = chimeiLayout(bytes, false);
+    // Cut by characters: a byte pair after a lone single-byte character would split the next
+    // double-byte one.
+    const ChimeiPieces pieces = chimeiPieces(strText);
+    const ChimeiLayout layout = chimeiLayout(pieces.byteCount, false);
     clearStrip(layout.stripWidth);
     stopScroll(layout.startX);
-    for (int i = 1; i <= layout.pieceCount && 2 * i - 1 <= bytes; ++i)
-        DrawDot54(layout.firstX + layout.step * (i - 1), 0, MidB_ASCII(strText, 2 * i - 1, 2));
+    const int drawn = std::min<int>(layout.pieceCount, int(pieces.pieces.size()));
+    for (int i = 0; i < drawn; ++i)
+        DrawDot54(layout.firstX + layout.step * i, 0, pieces.pieces[i]);
     if (layout.scrolls)
         ScrollChimei();
 }

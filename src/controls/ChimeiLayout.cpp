@@ -48,7 +48,49 @@ constexpr int FirstKanji = 0x889F; // 亜
 constexpr int FullWidthDigitZero = 0x824F;
 constexpr int FullWidthSmallZ = 0x829A;
 
+// A lead byte of a double-byte character in code page 932.
+bool isLeadByte(unsigned char byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
 } // namespace
+
+ChimeiPieces chimeiPieces(const QString &text)
+{
+    const QByteArray bytes = toCp932(text);
+    ChimeiPieces result;
+    QByteArray pendingSingle; // a single-byte character waiting for a partner
+    bool lastWasLoneSingle = false;
+    const auto flushSingle = [&] {
+        if (pendingSingle.isEmpty())
+            return;
+        result.pieces.append(fromCp932(pendingSingle));
+        pendingSingle.clear();
+        lastWasLoneSingle = true;
+    };
+    for (qsizetype i = 0; i < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (isLeadByte(byte) && i + 1 < bytes.size()) {
+            flushSingle();
+            result.pieces.append(fromCp932(bytes.mid(i, 2)));
+            lastWasLoneSingle = false;
+            i += 2;
+            continue;
+        }
+        pendingSingle.append(bytes[i]);
+        ++i;
+        if (pendingSingle.size() == 2) {
+            result.pieces.append(fromCp932(pendingSingle));
+            pendingSingle.clear();
+            lastWasLoneSingle = false;
+        }
+    }
+    flushSingle();
+    result.byteCount =
+        std::int32_t(2 * result.pieces.size()) - (lastWasLoneSingle && !result.pieces.isEmpty());
+    return result;
+}
 
 ChimeiLayout chimeiLayout(std::int32_t byteCount, bool prefix)
 {

@@ -4,6 +4,7 @@
 // No window here: the control and the tests share these rules.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -24,6 +25,20 @@ struct ChimeiLayout
     int startX = 0; // where the strip stands right after drawing
     bool scrolls = false;
 };
+
+// A name cut into the pieces the strip draws, one cell each, by characters of its code page 932
+// form: a double-byte character is a piece; two single-byte characters in a row share one (two
+// narrow characters in a cell); a single-byte character alone is a piece of its own.
+// byteCount is what the layout measures: two bytes a piece, except a lone single-byte character
+// at the end, which counts one. For text whose byte pairs never split a character (every run of
+// single-byte characters even, but perhaps the last) this is the byte count, and the pieces
+// are the byte pairs.
+struct ChimeiPieces
+{
+    QStringList pieces;
+    std::int32_t byteCount = 0;
+};
+ChimeiPieces chimeiPieces(const QString &text);
 
 // The layout of a name of byteCount code page 932 bytes, with or without the prefix.
 ChimeiLayout chimeiLayout(std::int32_t byteCount, bool prefix);

@@ -292,6 +292,11 @@ void M_Degit::mousePressEvent(QMouseEvent *event)
 
 void M_Degit::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    // Only the primary button double-clicks; the others belong to menus and the like.
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
     event->accept();
     emit DblClick();
 }

@@ -11,6 +11,8 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -42,6 +44,18 @@ TEST_F(AppTest, ConstructedForAModelInAFolder)
     EXPECT_EQ(mdlSndAPI::programName(), QStringLiteral("bus"));
     EXPECT_FALSE(app.started());
     EXPECT_FALSE(app.panel().isVisible());
+}
+
+TEST_F(AppTest, QtsOwnDialogsAndButtonsSpeakJapanese)
+{
+    App app(QStringLiteral("bus"), folder.path());
+    const QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Ok |
+                               QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("キャンセル"));
+    EXPECT_TRUE(box.button(QDialogButtonBox::Yes)->text().startsWith(QStringLiteral("はい")));
+    EXPECT_TRUE(box.button(QDialogButtonBox::No)->text().startsWith(QStringLiteral("いいえ")));
+    // The file dialog's own texts come from the same catalogue.
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
 }
 
 TEST_F(AppTest, StartUpRunsInTheDeviceOrder)

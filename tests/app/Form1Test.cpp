@@ -7,6 +7,7 @@
 #include "reslib/Dlg100.h"
 #include "support/TestSupport.h"
 
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -47,6 +48,18 @@ TEST_F(Form1Test, IsACaptionlessPanelOfFixedSize)
     EXPECT_FALSE(panel.windowIcon().isNull());
     panel.setModelCaption();
     EXPECT_EQ(panel.windowTitle(), QStringLiteral("ファルナ - 型番:bus"));
+}
+
+TEST_F(Form1Test, ACloseRequestLeavesThePanelOnTheScreen)
+{
+    panel.show();
+    // What Alt+F4 or the task bar's close sends.
+    EXPECT_FALSE(panel.close());
+    EXPECT_TRUE(panel.isVisible());
+    QCloseEvent request;
+    QCoreApplication::sendEvent(&panel, &request);
+    EXPECT_FALSE(request.isAccepted());
+    EXPECT_TRUE(panel.isVisible());
 }
 
 TEST_F(Form1Test, ControlsStandWhereTheDesignPutsThem)
@@ -241,6 +254,21 @@ TEST_F(DigitSettingsTest, DoubleClickOnTheDigitOpensTheDialog)
     QTest::mouseDClick(panel.Degit[9], Qt::LeftButton);
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(panel.Degit[1]->ZeroMode(), 1);
+}
+
+TEST_F(DigitSettingsTest, OnlyThePrimaryButtonDoubleClickOpensTheDialog)
+{
+    setDlg100Responder(
+        [this](QWidget *, std::int16_t, std::int16_t &, std::int16_t &, std::int16_t &) {
+            ++dialogs;
+            return 0;
+        });
+    panel.show();
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton, Qt::BackButton})
+        QTest::mouseDClick(panel.Degit[9], button);
+    EXPECT_EQ(dialogs, 0);
+    QTest::mouseDClick(panel.Degit[9], Qt::LeftButton);
+    EXPECT_EQ(dialogs, 1);
 }
 
 TEST_F(DigitSettingsTest, CancelChangesNothingAndEnablesThePanelAgain)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace faruna {
 namespace {
@@ -62,6 +63,40 @@ INSTANTIATE_TEST_SUITE_P(
         return "Bytes" + std::to_string(info.param.bytes) +
                (info.param.prefix ? "WithPrefix" : "Plain");
     });
+
+TEST(ChimeiLayout, NamesAreCutIntoPiecesByCharacters)
+{
+    struct Case
+    {
+        const char16_t *name;
+        std::vector<const char16_t *> pieces;
+        int byteCount;
+    };
+    const Case cases[] = {
+        // A lone single-byte character between double-byte ones is a piece of its own, so the
+        // characters after it stay whole.
+        {u"第2中学校", {u"第", u"2", u"中", u"学", u"校"}, 10},
+        {u"3丁目", {u"3", u"丁", u"目"}, 6},
+        {u"第2工業団地入口", {u"第", u"2", u"工", u"業", u"団", u"地", u"入", u"口"}, 16},
+        // Two single-byte characters in a row share a piece; a lone one at the end counts one
+        // byte, as the byte pairs always had it.
+        {u"ABC", {u"AB", u"C"}, 3},
+        {u"A", {u"A"}, 1},
+        {u"AB停", {u"AB", u"停"}, 4},
+        {u"12番ABC", {u"12", u"番", u"AB", u"C"}, 7},
+        {u"ｱｲｳ駅", {u"ｱｲ", u"ｳ", u"駅"}, 6},
+        {u"東京", {u"東", u"京"}, 4},
+        {u"", {}, 0},
+    };
+    for (const Case &c : cases) {
+        const ChimeiPieces cut = chimeiPieces(QString::fromUtf16(c.name));
+        QStringList expected;
+        for (const char16_t *piece : c.pieces)
+            expected << QString::fromUtf16(piece);
+        EXPECT_EQ(cut.pieces, expected) << QString::fromUtf16(c.name).toStdString();
+        EXPECT_EQ(cut.byteCount, c.byteCount) << QString::fromUtf16(c.name).toStdString();
+    }
+}
 
 struct FormCase
 {

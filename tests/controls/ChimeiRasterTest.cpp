@@ -360,6 +360,19 @@ TEST_F(ChimeiRaster, SingleBytePiecesOfABCShareOneCell)
         EXPECT_TRUE(x >= 188 && x < 188 + Cell) << x;
 }
 
+TEST_F(ChimeiRaster, ALoneDigitAmongKanjiTakesACellAndTheKanjiAfterItStayWhole)
+{
+    // Five pieces, five cells: first x 27, step 81.
+    strip.SetChimei(QString::fromUtf16(u"第2中学校"));
+    const char16_t *const pieces[5] = {u"第", u"2", u"中", u"学", u"校"};
+    for (int i = 0; i < 5; ++i) {
+        const DotGrid expected =
+            referenceDots(ChimeiFace::Gothic, 14.25, 0, false, QString::fromUtf16(pieces[i]));
+        ASSERT_GT(dotCount(expected), 0);
+        EXPECT_EQ(dotsAt(strip.stripImage(), 27 + 81 * i, Fore), expected) << i;
+    }
+}
+
 TEST_F(ChimeiRaster, BackColorErasesTheDotsAndForeColorColoursLaterOnes)
 {
     strip.SetChimei(QStringLiteral("駅"));

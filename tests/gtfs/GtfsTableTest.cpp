@@ -221,3 +221,17 @@ TEST(GtfsFeedSource, AnEncryptedTableIsRefusedWithItsName)
     EXPECT_TRUE(result.err.contains(QStringLiteral("error: stops.txt: cannot be opened")));
     EXPECT_EQ(filesIn(out.path()), QStringList());
 }
+
+TEST(GtfsFeedSource, ATableThatIsNotARegularFileIsNeverOpened)
+{
+    GeneratedFeed feed;
+    feed.trip("T1", {"S1", "S2"});
+    // A reader that opened the pipe would wait for a writer for ever.
+    ASSERT_EQ(mkfifo(QFile::encodeName(feed.path() + "/stops.txt").constData(), 0600), 0);
+    QTemporaryDir out;
+    const GtfsToolResult result =
+        runGtfsTool({feed.path(), "--trip", "T1", "--route", "7", "--out", out.path()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("stops.txt"))) << result.err.toStdString();
+    EXPECT_EQ(filesIn(out.path()), QStringList());
+}

@@ -3,6 +3,8 @@
 
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 using namespace faruna;
 using faruna::test::Console;
@@ -240,4 +242,42 @@ TEST_F(Stepping, TheSettingsButtonDisablesBothWindowsAndRedrawsTheStop)
     EXPECT_TRUE(ctl->isEnabled());
     EXPECT_FALSE(options->isVisible());
     EXPECT_EQ(strip().chimei(), QStringLiteral("本町"));
+}
+
+TEST_F(Stepping, AClickDuringAStepWaitsUntilTheStepIsShown)
+{
+    writeRoute(QStringLiteral("12"), Hy3Writer(10).numberedStops(10).bytes());
+    setRoute(QStringLiteral("12"), QStringLiteral("1"));
+    ctl->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ctl.get()));
+
+    // The operator clicks "データ送り" again while the first step's sound plays: the window
+    // system holds the click until the program takes input again.
+    QWindow *window = ctl->windowHandle();
+    const QPointF at = ctl->Command2[1]->mapTo(ctl.get(), QPointF(20, 20));
+    bool queued = false;
+    ctl->setSoundPlayer([&](const QString &, const QString &, std::int16_t, std::int16_t) {
+        if (queued)
+            return;
+        queued = true;
+        const QPointF global = window->mapToGlobal(at);
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            window, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            window, at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+    });
+
+    ctl->Command2_Click(1);
+    // The first step is whole on the panel: its name over its fares; the click is still held.
+    ASSERT_TRUE(queued);
+    EXPECT_EQ(ctl->fareData().DataPos, 1);
+    EXPECT_EQ(strip().chimei(), QStringLiteral("停留所2"));
+    EXPECT_EQ(fare(18), int16(38));
+
+    // Then the held click makes the second step.
+    EXPECT_EQ(QWindowSystemInterface::windowSystemEventsQueued(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ctl->fareData().DataPos, 2);
+    EXPECT_EQ(strip().chimei(), QStringLiteral("停留所3"));
+    EXPECT_EQ(fare(18), int16(48));
 }
