@@ -8,7 +8,6 @@
 #include <QSaveFile>
 #include <QtEndian>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace faruna::SettingsFile {
@@ -223,18 +222,6 @@ template <typename Io, typename Record> void visit(Io &io, Record &r)
     }
 }
 
-// Makes a rename in the folder durable as well; a folder that cannot be synced is no failure,
-// the file itself is already on the disk.
-void syncFolder(const QString &path)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 std::function<void()> &writeInterruptHook()
 {
     static std::function<void()> hook;
@@ -305,9 +292,10 @@ std::optional<Failure> write(const QString &path, const SettingsRecord &record)
         file.cancelWriting(); // the temporary file goes, the old file stays
         return deviceIo();
     }
+    // The rename itself is not synced: should it be lost in a crash, the old file, whole, is
+    // what the next start reads.
     if (!file.commit())
         return Failure::fileAccess();
-    syncFolder(path);
     return std::nullopt;
 }
 

@@ -8,11 +8,6 @@
 
 namespace faruna {
 
-namespace {
-// Longer than any Wave file the mixer would hold (SampleBuffer::MaxSeconds at 96 kHz, 24 bits).
-constexpr qint64 MaxFileBytes = qint64(512) << 20;
-} // namespace
-
 std::unique_ptr<WaveAudioDevice> WaveAudioDevice::open(const QString &path)
 {
     AudioMixer &mixer = AudioMixer::instance();

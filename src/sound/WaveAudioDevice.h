@@ -12,6 +12,10 @@ namespace faruna {
 class WaveAudioDevice : public MciDevice
 {
 public:
+    // Longer than any Wave file the mixer would hold (SampleBuffer::MaxSeconds at 96 kHz,
+    // 24 bits): a larger file is refused before it is read.
+    static constexpr qint64 MaxFileBytes = qint64(512) << 20;
+
     // Nothing when the mixer is closed or the file is not a Wave file it can play.
     static std::unique_ptr<WaveAudioDevice> open(const QString &path);
 

@@ -4,12 +4,14 @@
 #include "SoundTestSupport.h"
 #include "sound/MidiSynth.h"
 #include "sound/SoundFont.h"
+#include "sound/WaveAudioDevice.h"
 #include "sound/mci.h"
 #include "sound/mdlSndAPI.h"
 #include "support/TestSupport.h"
 
 #include "common/Cp932.h"
 
+#include <QFile>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -71,6 +73,35 @@ TEST_F(BadInput, FilesThatCannotPlayLeaveTheChannelClosedAndSilent)
     }
     EXPECT_TRUE(m_messages.messages().empty());
     EXPECT_TRUE(silent(output()));
+}
+
+TEST_F(BadInput, AWaveFileLargerThan512MiBIsRefusedUnread)
+{
+    // One second of sound, then a chunk of padding that any reader skips: only the size is
+    // wrong. The padding is a hole in the file, so it costs no disk.
+    const QByteArray sound = waveBytes(level(0.25, rate()), rate());
+    const QString small = writeFile(QStringLiteral("small.wav"), sound);
+    const QString large = writeFile(QStringLiteral("large.wav"), sound);
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 total = WaveAudioDevice::MaxFileBytes + 1;
+        const auto riff = quint32(total - 8);
+        const auto padding = quint32(total - sound.size() - 8);
+        file.seek(4);
+        file.write(reinterpret_cast<const char *>(&riff), 4);
+        file.seek(sound.size());
+        file.write("junk", 4);
+        file.write(reinterpret_cast<const char *>(&padding), 4);
+        ASSERT_TRUE(file.resize(total));
+    }
+    EXPECT_EQ(mciSendString(
+                  QStringLiteral("open \"%1\" type waveaudio alias w wait").arg(small).toUtf8()),
+              mci::NoError);
+    EXPECT_EQ(mciSendString(
+                  QStringLiteral("open \"%1\" type waveaudio alias big wait").arg(large).toUtf8()),
+              mci::CannotOpenFile);
+    EXPECT_FALSE(mci::isOpen(QStringLiteral("big")));
 }
 
 TEST_F(BadInput, MidiFilesCutShortEndWithoutHanging)
