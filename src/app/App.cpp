@@ -7,9 +7,11 @@
 #include "app/QtTranslations.h"
 #include "app/mdlModel.h"
 #include "common/Fonts.h"
+#include "operation/TapeGroup.h"
 #include "operation/frmCtl.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIoEx.h"
+#include "sound/VoiceSettings.h"
 #include "sound/mdlSndAPI.h"
 
 #include <QApplication>
@@ -83,6 +85,7 @@ void App::start()
     // load waits until it is shown.
     m_options = std::make_unique<frmOption>(panel);
     m_ctl = std::make_unique<frmCtl>(panel, *m_options);
+    m_ctl->tape().setVoiceSettingsFile(voiceSettingsPath(m_programFolder, m_modelName));
     m_options->setControlPanel(m_ctl.get());
     panel.setControlPanel(m_ctl.get());
     mdlModel::InitPanelDefaults(panel, *m_options);
