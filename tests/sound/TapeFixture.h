@@ -20,9 +20,10 @@ class RecordingEngine : public SpeechEngine
 public:
     explicit RecordingEngine(CallLog &log, bool state = false) : m_log(log), m_state(state) {}
     void Speak(const QString &text) override { m_log.push_back("speak:" + text); }
-    void speakWith(const QString &text, const VoiceSettings &) override
+    void speakWith(const QString &text, const VoiceSettings &settings) override
     {
         m_log.push_back("speakWith:" + text);
+        triedSettings = settings;
     }
     void Stop() override { m_log.push_back("stop"); }
     bool State() const override
@@ -36,6 +37,8 @@ public:
     }
     VoiceSettings voiceSettings() const override { return m_settings; }
     void setVoiceSettings(const VoiceSettings &settings) override { m_settings = settings; }
+
+    VoiceSettings triedSettings; // of the last speakWith
 
 private:
     CallLog &m_log;
