@@ -7,14 +7,15 @@
 #include "app/QtTranslations.h"
 #include "app/mdlModel.h"
 #include "common/Fonts.h"
+#include "operation/TapeGroup.h"
 #include "operation/frmCtl.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIoEx.h"
+#include "sound/VoiceSettings.h"
 #include "sound/mdlSndAPI.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QScreen>
 
 namespace faruna {
@@ -46,8 +47,8 @@ App::App(QString modelName, QString programFolder)
         mdlIniIoEx::settingsPlace(m_programFolder, m_modelName, mdlIniIoEx::userConfigFolder());
     mdlIniIoEx::setSettingsFile(m_settingsFile);
     m_panel = std::make_unique<Form1>(m_modelName);
-    m_view = new PanelView(*m_panel,
-                           PanelViewFile::pathFor(QFileInfo(settingsFile()).path(), m_modelName));
+    m_view =
+        new PanelView(*m_panel, PanelViewFile::pathFor(mdlIniIoEx::settingsFolder(), m_modelName));
 }
 
 App::~App()
@@ -83,6 +84,7 @@ void App::start()
     // load waits until it is shown.
     m_options = std::make_unique<frmOption>(panel);
     m_ctl = std::make_unique<frmCtl>(panel, *m_options);
+    m_ctl->tape().setVoiceSettingsFile(voiceSettingsPath(m_programFolder, m_modelName));
     m_options->setControlPanel(m_ctl.get());
     panel.setControlPanel(m_ctl.get());
     mdlModel::InitPanelDefaults(panel, *m_options);

@@ -1,12 +1,46 @@
 #include "TapeGroup.h"
 
 #include "operation/ConsoleWidgets.h"
+#include "operation/frmCtl.h"
+#include "reslib/OsInfo.h"
 #include "settings/WrapPushButton.h"
 #include "settings/frmOption.h"
+#include "sound/JTalkEngine.h"
+#include "sound/VoiceDialog.h"
 
 namespace faruna {
 
 using namespace consoleui;
+
+namespace {
+
+mdlM_Tape::EngineFactory &engineFactory()
+{
+    static mdlM_Tape::EngineFactory factory;
+    return factory;
+}
+
+} // namespace
+
+TapeGroup::TapeGroup(frmCtl &console, frmOption &options)
+    : QObject(&console), m_console(console), m_options(options),
+      m_tape(*this, [this] { return makeEngine(); })
+{
+}
+
+TapeGroup::~TapeGroup() = default;
+
+void TapeGroup::setEngineFactory(mdlM_Tape::EngineFactory factory)
+{
+    engineFactory() = std::move(factory);
+}
+
+std::unique_ptr<SpeechEngine> TapeGroup::makeEngine() const
+{
+    if (engineFactory())
+        return engineFactory()();
+    return JTalkEngine::create(loadVoiceSettings(m_voiceFile));
+}
 
 void TapeGroup::createControls(QWidget *window)
 {
@@ -28,27 +62,95 @@ void TapeGroup::createControls(QWidget *window)
     grpM_Tape->setEnabled(false);
 }
 
-void TapeGroup::connectControls() {}
+void TapeGroup::connectControls()
+{
+    connect(cmdTapeBack, &QPushButton::clicked, this, [this] { cmdTapeBack_Click(); });
+    connect(cmdTapeNext, &QPushButton::clicked, this, [this] { cmdTapeNext_Click(); });
+    connect(cmdTapeStop, &QPushButton::clicked, this, [this] { cmdTapeStop_Click(); });
+    connect(cmdTapeSet, &QPushButton::clicked, this, [this] { cmdTapeSet_Click(); });
+}
 
 void TapeGroup::TapeInit()
 {
-    // No speech engine is in the build yet: announcements cannot be used.
-    m_tapeAvailable = false;
-    grpM_Tape->setTitle(QStringLiteral("音合使用不可"));
-    grpM_Tape->setEnabled(false);
+    m_tape.TapeInit();
 }
 
-void TapeGroup::LoadTapeData(const QString &, const QString &)
+void TapeGroup::LoadTapeData(const QString &folder, const QString &route)
 {
-    // Without a speech engine a loaded tape could never be played: the group stays disabled
-    // whether or not the route has an announcement file.
-    if (!m_tapeAvailable)
-        grpM_Tape->setEnabled(false);
+    m_tape.LoadTapeData(folder, route);
 }
 
 void TapeGroup::TapeRelease()
 {
-    m_tapeAvailable = false;
+    m_tape.TapeRelease();
+}
+
+void TapeGroup::cmdTapeNext_Click()
+{
+    m_tape.TapeNext();
+    if (m_tape.stepFlagAt(m_tape.position()) == 1)
+        m_console.Command2_Click(1);
+}
+
+void TapeGroup::cmdTapeBack_Click()
+{
+    m_tape.TapeBack();
+    if (m_tape.stepFlagAt(m_tape.position()) == 1)
+        m_console.Command2_Click(0);
+}
+
+void TapeGroup::cmdTapeStop_Click()
+{
+    m_tape.StopSpeech();
+}
+
+void TapeGroup::cmdTapeSet_Click()
+{
+    if (SpeechEngine *engine = m_tape.engine())
+        adjustVoice(*engine, installedVoices(), m_voiceFile, &m_console);
+}
+
+void TapeGroup::setGroupCaption(const QString &caption)
+{
+    grpM_Tape->setTitle(caption);
+}
+
+void TapeGroup::setGroupEnabled(bool enabled)
+{
+    grpM_Tape->setEnabled(enabled);
+}
+
+void TapeGroup::setButtonsEnabled(bool enabled)
+{
+    for (QPushButton *key : {cmdTapeBack, cmdTapeNext, cmdTapeStop, cmdTapeSet})
+        key->setEnabled(enabled);
+}
+
+bool TapeGroup::fixedSoundChosen() const
+{
+    return m_options.Option2[2]->isChecked();
+}
+
+QString TapeGroup::soundPath(int index) const
+{
+    return m_options.txtSelectSound[size_t(index)]->text();
+}
+
+std::int16_t TapeGroup::soundWaitFlag() const
+{
+    // An option button's value: True (-1) when chosen.
+    return m_options.Option7[0]->isChecked() ? -1 : 0;
+}
+
+void TapeGroup::playSound(const QString &path, const QString &channel, std::int16_t wait,
+                          std::int16_t pause)
+{
+    m_console.soundPlayer()(path, channel, wait, pause);
+}
+
+QString TapeGroup::osInfo() const
+{
+    return GetOsInfo();
 }
 
 } // namespace faruna

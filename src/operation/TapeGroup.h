@@ -1,6 +1,9 @@
 #pragma once
 // The announcement tape group of the control panel (grpM_Tape): back, forward, stop and the
-// speech adjustment. Without a speech engine it reads "音合使用不可" and stays disabled.
+// voice adjustment. It drives the tape module, which reaches the options and sound channels
+// through this group. Without a speech engine it reads "音合使用不可" and stays disabled.
+
+#include "sound/mdlM_Tape.h"
 
 #include <QGroupBox>
 #include <QObject>
@@ -9,12 +12,16 @@
 
 namespace faruna {
 
-class TapeGroup : public QObject
+class frmCtl;
+class frmOption;
+
+class TapeGroup : public QObject, private TapeHost
 {
     Q_OBJECT
 
 public:
-    explicit TapeGroup(QObject *parent) : QObject(parent) {}
+    TapeGroup(frmCtl &console, frmOption &options);
+    ~TapeGroup() override;
 
     void createControls(QWidget *window);
     void connectControls();
@@ -25,9 +32,22 @@ public:
     void LoadTapeData(const QString &folder, const QString &route);
     void TapeRelease();
 
+    void cmdTapeBack_Click();
+    void cmdTapeNext_Click();
+    void cmdTapeStop_Click();
+    void cmdTapeSet_Click();
+
     // Whether announcements can be used: the group is enabled again after a display erase only
     // then.
-    bool available() const { return m_tapeAvailable; }
+    bool available() const { return m_tape.engineAvailable(); }
+    mdlM_Tape &tape() { return m_tape; }
+
+    // The model's voice settings file; read when the engine starts, written by the adjustment.
+    void setVoiceSettingsFile(const QString &path) { m_voiceFile = path; }
+    const QString &voiceSettingsFile() const { return m_voiceFile; }
+
+    // Makes the announcer at TapeInit; tests put a recording one in. Empty restores Open JTalk.
+    static void setEngineFactory(mdlM_Tape::EngineFactory factory);
 
     QGroupBox *grpM_Tape = nullptr;
     QPushButton *cmdTapeBack = nullptr;
@@ -36,7 +56,22 @@ public:
     QPushButton *cmdTapeSet = nullptr;
 
 private:
-    bool m_tapeAvailable = false;
+    void setGroupCaption(const QString &caption) override;
+    void setGroupEnabled(bool enabled) override;
+    void setButtonsEnabled(bool enabled) override;
+    bool fixedSoundChosen() const override;
+    QString soundPath(int index) const override;
+    std::int16_t soundWaitFlag() const override;
+    void playSound(const QString &path, const QString &channel, std::int16_t wait,
+                   std::int16_t pause) override;
+    QString osInfo() const override;
+
+    std::unique_ptr<SpeechEngine> makeEngine() const;
+
+    frmCtl &m_console;
+    frmOption &m_options;
+    QString m_voiceFile;
+    mdlM_Tape m_tape;
 };
 
 } // namespace faruna

@@ -96,7 +96,7 @@ void frmCtl::createControls()
     // The rest in the design's order, which is also the order they stack in.
     m_stepping = new SteppingKeys(this);
     m_stepping->createControls(this);
-    m_tape = new TapeGroup(this);
+    m_tape = new TapeGroup(*this, m_options);
     m_tape->createControls(this);
     m_backlight = new BacklightGroup(this);
     m_backlight->createControls(this);

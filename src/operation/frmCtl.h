@@ -99,6 +99,7 @@ public:
     using SoundPlayer = std::function<void(const QString &path, const QString &channel,
                                            std::int16_t wait, std::int16_t pause)>;
     void setSoundPlayer(SoundPlayer player) { m_play = std::move(player); }
+    const SoundPlayer &soundPlayer() const { return m_play; }
     // How the program ends once the quit sequence has run; tests record it instead.
     void setQuitAction(std::function<void()> quit) { m_quit = std::move(quit); }
 

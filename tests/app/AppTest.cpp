@@ -3,6 +3,7 @@
 #include "app/SeirikenCaptions.h"
 #include "app/WindowShot.h"
 #include "app/mdlModel.h"
+#include "controls/ChimeiCtl_DX.h"
 #include "controls/M_Degit.h"
 #include "operation/frmCtl.h"
 #include "settings/frmOption.h"
@@ -134,15 +135,65 @@ TEST_F(AppTest, FirstStartPlacesPanelTopLeftAndConsoleBottomRight)
 TEST_F(AppTest, ConsoleIsBroughtToTheFront)
 {
     App app(QStringLiteral("bus"), folder.path());
+    // Another window takes the front right after the console is shown: the raise must win it
+    // back.
+    QWidget other;
     bool activeAfterRaise = false;
+    bool otherWasActive = false;
     app.setStepObserver([&](App::Step s) {
+        if (s == App::Step::ShowControlPanel) {
+            other.show();
+            other.activateWindow();
+            QCoreApplication::processEvents();
+            otherWasActive = QApplication::activeWindow() == &other;
+        }
         if (s == App::Step::RaiseControlPanel) {
             QCoreApplication::processEvents();
             activeAfterRaise = QApplication::activeWindow() == &app.controlPanel();
         }
     });
     app.start();
+    ASSERT_TRUE(otherWasActive);
     EXPECT_TRUE(activeAfterRaise);
+}
+
+TEST_F(AppTest, StartUpClearsTheFareDigitsAndPlacesThePanelWhereverItWas)
+{
+    App app(QStringLiteral("bus"), folder.path());
+    Form1 &panel = app.panel();
+    panel.move(300, 200);
+    for (int i : {1, 7, 18})
+        panel.Degit[i]->setValue(QStringLiteral("9"));
+    app.start();
+    EXPECT_EQ(panel.pos(), QPoint(0, 0));
+    for (int i = 1; i <= 18; ++i)
+        EXPECT_EQ(panel.Degit[i]->Value(), QVariant::fromValue<std::int16_t>(0)) << i;
+}
+
+TEST_F(AppTest, StartUpAppliesTheOptionsExactlyAsOkDoes)
+{
+    App app(QStringLiteral("bus"), folder.path());
+    app.start();
+    Form1 &panel = app.panel();
+    frmOption &options = app.options();
+    // The panel's own design colours differ from the dialog's: these come from applying.
+    ChimeiCtl_DX &strip = *panel.ChimeiCtl;
+    EXPECT_EQ(strip.BackColor(), frmOption::buttonColor(options.Command9[0]));
+    EXPECT_EQ(strip.ForeColor(), frmOption::buttonColor(options.Command9[1]));
+    EXPECT_EQ(strip.TsugiwaColor(), frmOption::buttonColor(options.Command9[2]));
+    for (M_Degit *digit : {panel.Degit[1], panel.Degit[18], panel.TimeDegit[0]}) {
+        EXPECT_EQ(digit->BackColor(), frmOption::buttonColor(options.Command8[0]));
+        EXPECT_EQ(digit->BaseForeColor(), frmOption::buttonColor(options.Command8[1]));
+        EXPECT_EQ(digit->DegitForeColor(), frmOption::buttonColor(options.Command8[2]));
+    }
+
+    // OK with nothing changed leaves the panel as start-up made it, to the pixel.
+    const QString name = QString::fromUtf16(u"第2中学校ABCあ");
+    strip.SetChimei(name);
+    const QImage started = windowShot(panel);
+    options.Command4_Click();
+    strip.SetChimei(name);
+    EXPECT_EQ(windowShot(panel), started);
 }
 
 TEST_F(AppTest, PanelShowsItsBuiltInFaceWithCutCornersAndDarkDigits)

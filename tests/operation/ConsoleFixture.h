@@ -6,6 +6,7 @@
 #include "app/Form1.h"
 #include "controls/ChimeiCtl_DX.h"
 #include "controls/M_Degit.h"
+#include "operation/TapeGroup.h"
 #include "operation/frmCtl.h"
 #include "settings/frmOption.h"
 #include "support/TestSupport.h"
@@ -35,6 +36,8 @@ class Console : public ::testing::Test
 protected:
     Console()
     {
+        // No announcer unless a test brings one: the tape group stays "音合使用不可".
+        TapeGroup::setEngineFactory([] { return std::unique_ptr<SpeechEngine>(); });
         panel = std::make_unique<Form1>(QStringLiteral("bus"));
         options = std::make_unique<frmOption>(*panel);
         ctl = std::make_unique<frmCtl>(*panel, *options);
@@ -55,6 +58,7 @@ protected:
         ctl.reset();
         options.reset();
         panel.reset();
+        TapeGroup::setEngineFactory({});
     }
 
     void writeRoute(const QString &route, const QByteArray &bytes)

@@ -10,8 +10,12 @@
 #include "common/DisplayScale.h"
 #include "common/MessageBox.h"
 #include "common/Wait.h"
+#include "operation/TapeGroup.h"
 #include "operation/frmCtl.h"
 #include "settings/frmOption.h"
+#include "sound/VoiceDialog.h"
+#include "sound/VoiceSettings.h"
+#include "sound/mdlM_Tape.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,6 +65,7 @@ void goOnTrip(App &app)
         onTheRoad = true;
         frmCtl &ctl = app.controlPanel();
         app.options().Text2[0]->setText(QStringLiteral(FARUNA_DEMO_DIR));
+        app.options().Text2[1]->setText(QStringLiteral(FARUNA_DEMO_DIR)); // 12tp.csv
         app.options().Combo6->setCurrentIndex(1);
         const int route[5] = {0, 0, 0, 1, 2};
         for (int i = 0; i < 5; ++i)
@@ -93,6 +98,19 @@ QWidget &ticketPreview(App &app, const char *plugin, int company)
     return ctl;
 }
 
+// The voice adjustment as "調整" opens it on the demo trip.
+QWidget &voiceDialog(App &app)
+{
+    goOnTrip(app);
+    SpeechEngine *engine = app.controlPanel().tape().tape().engine();
+    if (!engine) {
+        std::fprintf(stderr, "faruna-shot: no speech engine: the voice dialog is not drawn\n");
+        return app.controlPanel();
+    }
+    // The control panel owns the dialog, as it owns the one "調整" opens.
+    return *new VoiceDialog(*engine, installedVoices(), &app.controlPanel());
+}
+
 const std::vector<Shot> &shots()
 {
     static const std::vector<Shot> table{
@@ -114,6 +132,7 @@ const std::vector<Shot> &shots()
              goOnTrip(app);
              return app.controlPanel();
          }},
+        {"voice-dialog.png", voiceDialog},
         {"ticket-classic.png",
          [](App &app) -> QWidget & { return ticketPreview(app, "classic.4SP", 0); }},
         {"ticket-barcode.png",

@@ -1,0 +1,37 @@
+#pragma once
+// The announcer the tape talks to: speak a text, stop, and a Boolean state. Speaking never
+// blocks the caller; the sound plays through the mixer while the windows go on.
+
+#include "VoiceSettings.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace faruna {
+
+class SpeechEngine
+{
+public:
+    virtual ~SpeechEngine() = default;
+
+    // Starts speaking text, cutting off whatever was being said.
+    virtual void Speak(const QString &text) = 0;
+    // Speaks with other settings than the engine's own, for trying a voice out.
+    virtual void speakWith(const QString &text, const VoiceSettings &settings) = 0;
+    // Silences at once; a text still being synthesised will not be heard.
+    virtual void Stop() = 0;
+    // True while the engine is paused. The tape stops the engine again when it reads True
+    // right after a speak request, so this must never mean "speaking": that would cut every
+    // announcement off as it began. Nothing in the simulator pauses the engine.
+    virtual bool State() const = 0;
+
+    // Texts about to be spoken, in the order they will be: synthesised ahead so that speaking
+    // one starts at once. Replaces whatever was being prepared.
+    virtual void prepare(const QStringList &texts) = 0;
+
+    virtual VoiceSettings voiceSettings() const = 0;
+    // Later speech uses these; what was prepared with the old ones is prepared again.
+    virtual void setVoiceSettings(const VoiceSettings &settings) = 0;
+};
+
+} // namespace faruna

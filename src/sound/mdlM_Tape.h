@@ -1,0 +1,81 @@
+#pragma once
+// The announcement tape: the route's announcements loaded when a route is set, stepped forward
+// and back by the tape buttons, each announced after an optional chime and spoken by the
+// announcer. It reaches the console and the options through TapeHost, so it holds no widget.
+
+#include "SpeechEngine.h"
+#include "TapeFile.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace faruna {
+
+// What the tape touches outside itself: its group on the console, the sound options and the
+// sound channels.
+class TapeHost
+{
+public:
+    virtual ~TapeHost() = default;
+    virtual void setGroupCaption(const QString &caption) = 0;
+    virtual void setGroupEnabled(bool enabled) = 0;
+    // The four tape buttons.
+    virtual void setButtonsEnabled(bool enabled) = 0;
+    // "常に右記のサウンドを鳴らす" for the tape (the fixed pre-announcement sound) is chosen.
+    virtual bool fixedSoundChosen() const = 0;
+    // The sound path of the sound page's entry `index` (3 fixed, 4..6 for flags 1..3).
+    virtual QString soundPath(int index) const = 0;
+    // The wait flag for pre-announcement sounds: -1 for synchronous play, 0 otherwise.
+    virtual std::int16_t soundWaitFlag() const = 0;
+    virtual void playSound(const QString &path, const QString &channel, std::int16_t wait,
+                           std::int16_t pause) = 0;
+    // The name of the running system.
+    virtual QString osInfo() const = 0;
+};
+
+class mdlM_Tape
+{
+public:
+    using EngineFactory = std::function<std::unique_ptr<SpeechEngine>()>;
+
+    // `engine` makes the announcer at TapeInit; it gives nothing when there is none.
+    mdlM_Tape(TapeHost &host, EngineFactory engine);
+    ~mdlM_Tape();
+
+    void TapeInit();
+    void LoadTapeData(const QString &folder, const QString &route);
+    void TapeRelease();
+    void TapeNext();
+    void TapeBack();
+    void SpeakEntry(std::int32_t position);
+    // The stop button.
+    void StopSpeech();
+
+    // Flags of the entry at a 1-based position; 0 outside 1..count.
+    std::int16_t stepFlagAt(std::int32_t position) const;
+    std::int16_t soundFlagAt(std::int32_t position) const;
+
+    std::int32_t position() const { return m_position; }
+    std::int32_t count() const { return static_cast<std::int32_t>(m_entries.size()); }
+    const std::vector<TapeEntry> &entries() const { return m_entries; }
+    bool engineAvailable() const { return m_available; }
+    // The announcer while the engine is held; nothing before TapeInit and after TapeRelease.
+    SpeechEngine *engine() const { return m_engine.get(); }
+
+private:
+    // Sound page entry for a flag sound, 0 for none.
+    static int flagSound(std::int16_t soundFlag);
+    void announce(const QString &sound, const QString &channel);
+
+    TapeHost &m_host;
+    EngineFactory m_makeEngine;
+    std::unique_ptr<SpeechEngine> m_engine;
+    bool m_available = false;
+    std::vector<TapeEntry> m_entries;
+    std::int32_t m_position = 0;
+};
+
+} // namespace faruna

@@ -1,0 +1,69 @@
+// tapeconv IN.txt OUT.csv: makes a route's announcement file ("<route>tp.csv": code page 932,
+// CR LF) from the same lines written in UTF-8 with any line ends. Nothing is written unless
+// every line reads back as the display reads it.
+
+#include "common/Cp932.h"
+#include "sound/TapeFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cstdio>
+
+using namespace faruna;
+
+namespace {
+
+const char *const Usage =
+    "使い方: tapeconv 入力.txt 出力.csv\n"
+    "入力は UTF-8、1行に1件: 放送文,送りフラグ,サウンドフラグ (放送文は \"...\" で囲むと , "
+    "を含められます)\n"
+    "usage: tapeconv IN.txt OUT.csv  (UTF-8 lines: text,step flag,sound flag; the output is the\n"
+    "code page 932, CR LF file the display reads as <route>tp.csv)\n";
+
+int fail(const QString &text)
+{
+    std::fputs(("tapeconv: " + text + u'\n').toUtf8().constData(), stderr);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.size() != 2) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    const QFileInfo info(args[0]);
+    if (!info.isFile())
+        return fail(QStringLiteral("入力ファイルがありません: %1").arg(args[0]));
+    if (info.size() > MaxTapeFileBytes)
+        return fail(QStringLiteral("入力ファイルが大きすぎます: %1").arg(args[0]));
+    QFile in(args[0]);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("入力ファイルを読めません: %1").arg(args[0]));
+    QString text = QString::fromUtf8(in.read(MaxTapeFileBytes));
+    if (text.startsWith(u'\uFEFF'))
+        text.remove(0, 1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!isCp932Encodable(lines[i]))
+            return fail(QStringLiteral("%1行目：シフトJISにない文字があります。").arg(i + 1));
+    }
+    const QByteArray bytes = toCp932(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    const TapeFileResult check = parseTapeFile(bytes);
+    if (!check.ok())
+        return fail(check.failure->text());
+    QSaveFile out(args[1]);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        return fail(QStringLiteral("書き込めません: %1").arg(args[1]));
+    return 0;
+}
