@@ -10,6 +10,7 @@
 #include "controls/ChimeiCtl_DX.h"
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -18,6 +19,25 @@
 #include <ctime>
 
 namespace {
+
+// Counts the repaints of a window and the area they cover.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    qint64 pixels = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
+                pixels += qint64(r.width()) * r.height();
+        }
+        return false;
+    }
+};
 
 double processCpuSeconds()
 {
@@ -53,9 +73,16 @@ int main(int argc, char **argv)
     panel.ChimeiCtl->setScrollStartWait(1500);
     panel.ChimeiCtl->setTsugiwaMode(1);
 
+    PaintCounter panelPaints;
+    PaintCounter stripPaints;
+    panel.installEventFilter(&panelPaints);
+    panel.ChimeiCtl->installEventFilter(&stripPaints);
+
     // Let start-up settle before measuring.
     QTimer::singleShot(800, &app, [&] {
         panel.ChimeiCtl->SetChimei(QStringLiteral("県立中央病院前バス停留所東口北側ロータリ"));
+        panelPaints.paints = stripPaints.paints = 0;
+        panelPaints.pixels = stripPaints.pixels = 0;
         const double cpu0 = processCpuSeconds();
         const double wall0 = wallSeconds();
         QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, &app, [&, cpu0, wall0] {
@@ -66,6 +93,9 @@ int main(int argc, char **argv)
                         "of one core, scrolling %s\n",
                         screen.width(), screen.height(), panel.displayScale(), speed, wall, cpu,
                         100.0 * cpu / wall, panel.ChimeiCtl->isScrolling() ? "yes" : "no");
+            std::printf("repaints: strip %d (%.1f Mpixel), panel behind it %d (%.1f Mpixel)\n",
+                        stripPaints.paints, stripPaints.pixels / 1e6, panelPaints.paints,
+                        panelPaints.pixels / 1e6);
             QCoreApplication::quit();
         });
     });

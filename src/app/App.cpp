@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QScreen>
 
 namespace faruna {
@@ -48,8 +47,8 @@ App::App(QString modelName, QString programFolder)
         mdlIniIoEx::settingsPlace(m_programFolder, m_modelName, mdlIniIoEx::userConfigFolder());
     mdlIniIoEx::setSettingsFile(m_settingsFile);
     m_panel = std::make_unique<Form1>(m_modelName);
-    m_view = new PanelView(*m_panel,
-                           PanelViewFile::pathFor(QFileInfo(settingsFile()).path(), m_modelName));
+    m_view =
+        new PanelView(*m_panel, PanelViewFile::pathFor(mdlIniIoEx::settingsFolder(), m_modelName));
 }
 
 App::~App()

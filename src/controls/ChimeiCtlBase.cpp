@@ -167,8 +167,7 @@ void ChimeiCtlBase::advanceScroll()
 {
     const int shownBefore = displayStripX();
     m_scroll.advance(m_clock->nowMs(), m_speed, m_scrollStartWait);
-    if (displayStripX() != shownBefore)
-        update();
+    updateMovedStrip(shownBefore);
     if (!m_scroll.running())
         m_timer->stop();
 }
@@ -189,8 +188,7 @@ void ChimeiCtlBase::advanceFrame()
     const int pass = m_scroll.pass();
     const int shownBefore = displayStripX();
     m_scroll.advance(frameTime, m_speed, m_scrollStartWait);
-    if (displayStripX() != shownBefore)
-        update();
+    updateMovedStrip(shownBefore);
     // A pass that begins after a pause gets a grid of its own, so its first frame moves as
     // far as every other: frame 1 covers the pass's first frameMs steps.
     if (m_scroll.pass() != pass && m_scroll.nextStepAt() > frameTime) {
@@ -230,6 +228,19 @@ void ChimeiCtlBase::setDisplayScale(double scale)
 int ChimeiCtlBase::displayStripX() const
 {
     return m_scale == 1.0 ? m_scroll.x() : scaledEdge(m_scroll.shownPosition(), m_scale);
+}
+
+void ChimeiCtlBase::updateMovedStrip(int shownBefore)
+{
+    const int shown = displayStripX();
+    if (shown == shownBefore)
+        return;
+    // Only where the strip was or is now changes; the blank window on either side of a name
+    // that is coming in or going out stays as it is. On a large panel that is most of it.
+    const int width = m_scale == 1.0 ? m_strip.width() : scaledEdge(m_strip.width(), m_scale);
+    const int left = std::min(shown, shownBefore);
+    const int right = std::max(shown, shownBefore) + width;
+    update(QRect(left, 0, right - left, height()).intersected(rect()));
 }
 
 const QImage &ChimeiCtlBase::displayStrip() const

@@ -157,6 +157,8 @@ private:
     mutable QImage m_scaledStrip;
     mutable bool m_scaledStale = true;
     const QImage &displayStrip() const;
+    // Repaints what a move of the strip from shownBefore (window pixels) changed.
+    void updateMovedStrip(int shownBefore);
 };
 
 } // namespace faruna

@@ -13,6 +13,8 @@
 #include "controls/SharpScale.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QScreen>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -371,4 +373,42 @@ TEST_F(PanelScaleTest, FullScreenCentresThePanelOnBlack)
     const QImage picture = panel.panelImage();
     EXPECT_EQ(picture.size(), face);
     EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
+}
+
+TEST(PanelScaleStrip, WhatReachesTheScreenAfterEachMoveIsTheWholeStrip)
+{
+    // Each move repaints only where the strip was and is; the screen must still show exactly
+    // what a full repaint draws, coming in from the right and going out on the left.
+    ChimeiCtl_DX strip;
+    ManualScrollClock clock;
+    strip.setScrollClock(&clock);
+    strip.setDisplayScale(2.5);
+    strip.setSpeed(2000); // 20 design pixels per millisecond
+    strip.setScrollStartWait(0);
+    strip.show();
+    strip.SetChimei(QStringLiteral("県立中央病院前バス停留所"));
+    QCoreApplication::processEvents();
+    QScreen *screen = strip.screen();
+    ASSERT_TRUE(screen);
+    bool entering = false;
+    bool leaving = false;
+    for (int frame = 0; frame < 60; ++frame) {
+        clock.advance(2.0);
+        strip.advanceScroll();
+        // The strip's own display timer may move it once more meanwhile: wait until what was
+        // moved has been painted.
+        int before = 0;
+        do {
+            before = strip.displayStripX();
+            QCoreApplication::processEvents();
+        } while (strip.displayStripX() != before);
+        const QImage shown =
+            screen->grabWindow(strip.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = strip.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), whole.size());
+        ASSERT_EQ(shown, whole) << frame << " at " << strip.stripX();
+        entering = entering || (strip.stripX() > 0 && strip.stripX() < 432);
+        leaving = leaving || (strip.stripX() < 0 && strip.stripX() > -strip.stripWidth());
+    }
+    EXPECT_TRUE(entering && leaving);
 }
