@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdio>
@@ -29,8 +30,11 @@ void initialize(int *argc, char ***argv, Application kind)
     // The readers play nothing, but a wave or MIDI reader may open SDL.
     qputenv("SDL_AUDIODRIVER", "dummy");
     // Qt keeps the references to argc and argv for the application's life.
-    if (kind == Application::Gui) {
+    if (kind != Application::Core)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (kind == Application::Widgets) {
+        application = new QApplication(*argc, *argv);
+    } else if (kind == Application::Gui) {
         application = new QGuiApplication(*argc, *argv);
     } else {
         application = new QCoreApplication(*argc, *argv);

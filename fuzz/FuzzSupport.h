@@ -12,8 +12,9 @@ namespace faruna::fuzz {
 
 enum class Application
 {
-    Core, // text and file readers
-    Gui,  // readers whose results are painted (fonts, images)
+    Core,    // text and file readers
+    Gui,     // readers whose results are painted (fonts, images)
+    Widgets, // readers whose results land in the windows
 };
 
 // Creates the application once; every target calls it from LLVMFuzzerInitialize.

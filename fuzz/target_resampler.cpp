@@ -45,22 +45,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 "the output is written to its length and no further");
 
     // Output frame j stands at input position j * inRate / outRate; where the whole filter
-    // lies inside the input, the level is kept.
-    const double cutoff = 0.5 * 0.95 * std::min(1.0, double(outRate) / inRate);
+    // lies inside the input (taken a little wider than the filter reaches), the level is kept.
+    const double cutoff = 0.5 * 0.9 * std::min(1.0, double(outRate) / inRate);
     const double halfWidth = Resampler::ZeroCrossings / (2 * cutoff);
     for (std::size_t j = 0; j < out; ++j) {
         const double position = double(j) * inRate / outRate;
         if (position - halfWidth - 2 < 0 || position + halfWidth + 2 >= double(frames))
             continue;
         for (int channel = 0; channel < 2; ++channel) {
-            fuzz::check(std::fabs(result[j * 2 + channel] - level) <= 1e-4f,
-                        "a constant level passes unchanged",
-                        QStringLiteral("%1 -> %2 Hz, frame %3: %4 for %5")
-                            .arg(inRate)
-                            .arg(outRate)
-                            .arg(j)
-                            .arg(result[j * 2 + channel])
-                            .arg(level));
+            const float sample = result[j * 2 + channel];
+            if (std::fabs(sample - level) > 1e-4f) {
+                fuzz::fail("a constant level passes unchanged",
+                           QStringLiteral("%1 -> %2 Hz, frame %3: %4 for %5")
+                               .arg(inRate)
+                               .arg(outRate)
+                               .arg(j)
+                               .arg(sample)
+                               .arg(level));
+            }
         }
     }
     return 0;

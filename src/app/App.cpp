@@ -1,5 +1,6 @@
 #include "App.h"
 
+#include "app/AfterFirstPaint.h"
 #include "app/BuiltinArt.h"
 #include "app/CornerPlacement.h"
 #include "app/Form1.h"
@@ -113,8 +114,9 @@ void App::start()
 
     panel.show();
     step(Step::ShowPanel);
-    // Once the windows are up, so the box has an owner to stand in front of.
-    warnAboutMissingFonts(m_ctl.get());
+    // Once the panel has painted: the box needs an owner to stand in front of, and asking the
+    // font database for the faces is nothing the first picture needs.
+    AfterFirstPaint::schedule(panel, [this] { warnAboutMissingFonts(m_ctl.get()); });
 }
 
 } // namespace faruna

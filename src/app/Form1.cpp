@@ -3,6 +3,7 @@
 #include "app/BuiltinArt.h"
 #include "app/PanelLabel.h"
 #include "common/Color.h"
+#include "common/Fonts.h"
 #include "common/Twips.h"
 #include "controls/ChimeiCtl_DX.h"
 #include "controls/M_Degit.h"
@@ -104,7 +105,7 @@ void Form1::createControls()
     lblSeiriNum[0] = makeLabel(QRect(79, 3, 52, 16), hiddenFace, 0);
     lblSeiriNum[0]->setText(QStringLiteral("１"));
     lblSeiriNum[0]->hide();
-    QFont labelFace(QStringLiteral("ＭＳ Ｐゴシック"));
+    QFont labelFace = fontForFace(QStringLiteral("ＭＳ Ｐゴシック"));
     labelFace.setPointSizeF(14.25);
     labelFace.setBold(true);
     for (int i = 1; i <= FareSlots; ++i) {

@@ -2,6 +2,7 @@
 
 #include "app/Form1.h"
 #include "app/SeirikenCaptions.h"
+#include "common/Fonts.h"
 #include "common/MessageBox.h"
 #include "controls/M_Degit.h"
 #include "settings/frmOption.h"
@@ -73,7 +74,7 @@ void SeirikenNumSet(Form1 &panel, std::int16_t style, std::int16_t leadingZero)
     try {
         QLabel &first = label(panel, 1);
         QFont face = first.font();
-        face.setFamily(LabelFace);
+        face.setFamily(familyForFace(LabelFace));
         first.setFont(face);
         if (style >= 2 && captions.caption[1])
             setCaption(first, *captions.caption[1]);

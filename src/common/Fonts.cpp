@@ -24,6 +24,29 @@ constexpr Substitute Substitutes[] = {
 
 } // namespace
 
+QString familyForFace(const QString &face)
+{
+    for (const auto &s : Substitutes) {
+        if (face == QStringView(s.windowsFace))
+            return QString::fromLatin1(s.ipaFace);
+    }
+    return face;
+}
+
+QFont fontForFace(const QString &face)
+{
+    // Asking for the IPA family itself: a Windows name would first fail to match, have its own
+    // fallback list worked out, and only then be tried through the substitution table.
+    return QFont(familyForFace(face));
+}
+
+QFont fontForFace(const QString &face, double pointSize)
+{
+    QFont font = fontForFace(face);
+    font.setPointSizeF(pointSize);
+    return font;
+}
+
 void installFontSubstitutes()
 {
     // Registered without asking the font database first: listing its families would read every

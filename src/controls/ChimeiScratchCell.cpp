@@ -1,5 +1,7 @@
 #include "ChimeiScratchCell.h"
 
+#include "common/Fonts.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <cmath>
@@ -59,7 +61,7 @@ void ChimeiScratchCell::setBold(bool bold)
 
 void ChimeiScratchCell::updateFont()
 {
-    m_font = QFont(m_face);
+    m_font = fontForFace(m_face);
     m_font.setPixelSize(pixelSize(m_points));
     // Bold is overstruck in Print: the IPA faces have no bold of their own, and an emboldened
     // outline fills the small counters of complex kanji at 19 pixels.

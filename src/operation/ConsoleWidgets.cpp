@@ -1,12 +1,14 @@
 #include "ConsoleWidgets.h"
 
+#include "common/Fonts.h"
+
 #include <QPalette>
 
 namespace faruna::consoleui {
 
 QFont face(const QString &family, double points, bool bold)
 {
-    QFont font(family);
+    QFont font = fontForFace(family);
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;

@@ -26,6 +26,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
+#include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <limits>
 
@@ -109,6 +111,35 @@ void frmCtl::createControls()
     m_preview = new TicketPreviewGroup(*this);
     m_preview->createControls();
     adoptGroupControls();
+
+    // The panel behind the one in front is out of sight: it takes no focus while covered.
+    Frame1[1]->hide();
+    createStepKeys();
+}
+
+void frmCtl::createStepKeys()
+{
+    // The driver's two main actions from the keyboard: the arrows and page keys while the panel
+    // window has the focus; on the console, where the arrows move within lists and bars,
+    // Ctrl with the arrows. A key does what a click on the enabled button does.
+    const auto bind = [this](QWidget *window, QKeySequence key, int index) {
+        auto *shortcut = new QShortcut(key, window);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, index] {
+            if (Command2[index]->isEnabled())
+                Command2[index]->click();
+        });
+    };
+    for (int index : {0, 1}) {
+        const bool forward = index == 1;
+        bind(&m_panel, QKeySequence(forward ? Qt::Key_Right : Qt::Key_Left), index);
+        bind(&m_panel, QKeySequence(forward ? Qt::Key_PageDown : Qt::Key_PageUp), index);
+        bind(this, QKeySequence(Qt::CTRL | (forward ? Qt::Key_Right : Qt::Key_Left)), index);
+    }
+    Command2[0]->setToolTip(
+        QStringLiteral("データ戻し（パネル：← または PageUp、操作盤：Ctrl+←）"));
+    Command2[1]->setToolTip(
+        QStringLiteral("データ送り（パネル：→ または PageDown、操作盤：Ctrl+→）"));
 }
 
 void frmCtl::adoptGroupControls()
@@ -271,6 +302,9 @@ void frmCtl::Frame1_DblClick(int Index)
         return;
     m_entryPanelIndex = static_cast<std::int16_t>(Index);
     Frame1[Index]->lower();
+    // Out of sight behind the other, and out of the focus chain with it.
+    Frame1[Index]->hide();
+    Frame1[1 - Index]->show();
 }
 
 void frmCtl::HScroll1_Change(int Index)
@@ -325,6 +359,13 @@ void frmCtl::Option4_Click(int Index)
 void frmCtl::Check4_Click()
 {
     m_preview->Check4_Click();
+    // Widened for the preview, the window keeps its right edge on the screen.
+    if (!isVisible() || !screen())
+        return;
+    const QRect area = screen()->availableGeometry();
+    const int overflow = frameGeometry().right() - area.right();
+    if (overflow > 0)
+        move(std::max(area.left(), x() - overflow), y());
 }
 
 CtrlDataInfo frmCtl::GetCtrlDataInfo() const

@@ -168,6 +168,8 @@ private:
     void connectControls();
     // Copies the groups' control pointers into the members named after them.
     void adoptGroupControls();
+    // Keys for data forward and back, on the panel window and on the console.
+    void createStepKeys();
 
     void playStepSound();
     void setEnabledBoth(bool enabled);

@@ -1,5 +1,6 @@
 #include "SeirikenDraw.h"
 
+#include "common/Fonts.h"
 #include "reslib/SeirikenBarcode.h"
 
 #include <QFont>
@@ -21,8 +22,8 @@ QString textOf(const QList<SeirikenTextPiece> &pieces, const SeirikenPlugin &plu
 
 QFont fontOf(const SeirikenElement &element)
 {
-    // The face goes through the substitutions the program registers for the Windows faces.
-    QFont font(element.face);
+    // A plug-in names the Windows faces; the IPA family that draws each is asked for.
+    QFont font = fontForFace(element.face);
     font.setPixelSize(element.size);
     font.setBold(element.bold);
     return font;

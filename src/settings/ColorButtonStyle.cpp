@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPen>
 #include <QPolygonF>
 #include <QPushButton>
 #include <QStyleFactory>
@@ -83,10 +84,17 @@ void ColorButtonStyle::drawControl(ControlElement element, const QStyleOption *o
         label.rect = subElementRect(SE_PushButtonContents, button, widget);
         drawControl(CE_PushButtonLabel, &label, painter, widget);
         if (button->state & State_HasFocus) {
-            QStyleOptionFocusRect focus;
-            focus.QStyleOption::operator=(*button);
-            focus.rect = subElementRect(SE_PushButtonFocusRect, button, widget);
-            drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+            // A dotted frame inside the edge, dark on a light face and light on a dark one:
+            // the style's own focus frame is lost on a coloured face.
+            const QRect focus =
+                subElementRect(SE_PushButtonFocusRect, button, widget).adjusted(1, 1, -2, -2);
+            const QColor face = faceColor(widget);
+            painter->save();
+            QPen pen(face.lightness() > 128 ? Qt::black : Qt::white, 1, Qt::DotLine);
+            painter->setPen(pen);
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(focus);
+            painter->restore();
         }
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "app/Form1.h"
 #include "app/mdlModel.h"
+#include "common/Fonts.h"
 #include "controls/ChimeiCtl_DX.h"
 #include "controls/M_Degit.h"
 #include "operation/frmCtl.h"
@@ -78,7 +79,7 @@ void frmOption::createControls()
     // A fixed dialog without system menu: no close, minimise or maximise box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(638, 374);
-    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    setFont(fontForFace(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     QPalette grey = palette();
     grey.setColor(QPalette::Window, toQColor(kDialogGrey));
     grey.setColor(QPalette::Button, toQColor(kDialogGrey));

@@ -77,7 +77,8 @@ TEST_F(Form1Test, ControlsStandWhereTheDesignPutsThem)
         EXPECT_EQ(panel.lblSeiriNum[i]->palette().color(QPalette::WindowText), QColor(Qt::white));
         EXPECT_TRUE(panel.lblSeiriNum[i]->font().bold());
         EXPECT_DOUBLE_EQ(panel.lblSeiriNum[i]->font().pointSizeF(), 14.25);
-        EXPECT_EQ(panel.lblSeiriNum[i]->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+        // "ＭＳ Ｐゴシック", asked for by the IPA family that draws it.
+        EXPECT_EQ(panel.lblSeiriNum[i]->font().family(), QStringLiteral("IPAPGothic"));
     }
     EXPECT_EQ(panel.lblSeiriNum[18]->text(), QStringLiteral("１８"));
     EXPECT_EQ(panel.Degit[0]->geometry(), QRect(140, 2, 52, 20));

@@ -85,7 +85,7 @@ TEST_F(ModelTest, LabelsFollowEveryStyle)
         mdlModel::SeirikenNumSet(panel, c.style, c.zeros);
         EXPECT_EQ(captions(), QStringList{c.slot1} + c.rest);
         EXPECT_EQ(slot1Size(), c.size);
-        EXPECT_EQ(panel.lblSeiriNum[1]->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+        EXPECT_EQ(panel.lblSeiriNum[1]->font().family(), QStringLiteral("IPAPGothic"));
         EXPECT_TRUE(panel.lblSeiriNum[1]->font().bold());
         EXPECT_EQ(panel.lblSeiriNum[1]->accessibleName(), c.slot1);
         // The other labels keep their design face and size.

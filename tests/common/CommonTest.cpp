@@ -1,6 +1,7 @@
 #include "common/Color.h"
 #include "common/Cp932.h"
 #include "common/FileSystem.h"
+#include "common/Fonts.h"
 #include "common/Twips.h"
 #include "common/Wait.h"
 #include "reslib/ByteString.h"
@@ -215,4 +216,47 @@ TEST(Fonts, WindowsFacesResolveToIpaFonts)
     EXPECT_EQ(QFontInfo(mincho).family(), "IPAMincho");
     QFont pgothic(QString::fromUtf16(u"ＭＳ Ｐゴシック"));
     EXPECT_EQ(QFontInfo(pgothic).family(), "IPAPGothic");
+}
+
+TEST(Fonts, WindowsFacesAreAskedForByTheirIpaFamily)
+{
+    struct Case
+    {
+        const char16_t *face;
+        const char *family;
+    };
+    static constexpr Case cases[] = {
+        {u"ＭＳ ゴシック", "IPAGothic"},
+        {u"ＭＳ 明朝", "IPAMincho"},
+        {u"ＭＳ Ｐゴシック", "IPAPGothic"},
+        // Near misses are faces of their own: a full-width space, the Latin spelling, and the
+        // proportional Mincho the device never used.
+        {u"ＭＳ\u3000Ｐゴシック", "ＭＳ\u3000Ｐゴシック"},
+        {u"MS Gothic", "MS Gothic"},
+        {u"ＭＳ Ｐ明朝", "ＭＳ Ｐ明朝"},
+        {u"", ""},
+    };
+    // Without the substitution table the Windows names would resolve to Qt's fallback: the
+    // IPA face must come from the family asked for.
+    const QStringList windowsFaces{QString::fromUtf16(u"ＭＳ ゴシック"),
+                                   QString::fromUtf16(u"ＭＳ 明朝"),
+                                   QString::fromUtf16(u"ＭＳ Ｐゴシック")};
+    for (const QString &face : windowsFaces)
+        QFont::removeSubstitutions(face);
+    for (const Case &c : cases) {
+        const QString face = QString::fromUtf16(c.face);
+        SCOPED_TRACE(face.toStdString());
+        EXPECT_EQ(familyForFace(face), QString::fromUtf8(c.family));
+        EXPECT_EQ(fontForFace(face).family(), QString::fromUtf8(c.family));
+    }
+    for (const Case &c : cases) {
+        const QString family = QString::fromUtf8(c.family);
+        if (!family.startsWith(u"IPA"))
+            continue;
+        const QFont font = fontForFace(QString::fromUtf16(c.face), 14.25);
+        EXPECT_EQ(QFontInfo(font).family(), family);
+        EXPECT_DOUBLE_EQ(font.pointSizeF(), 14.25);
+    }
+    installFontSubstitutes();
+    EXPECT_EQ(QFontInfo(QFont(windowsFaces[2])).family(), "IPAPGothic");
 }

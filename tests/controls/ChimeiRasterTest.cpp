@@ -155,6 +155,19 @@ TEST_F(ChimeiRaster, DotsAreTheBlackPixelsOfTheScratchCell)
     EXPECT_EQ(referenceDots(ChimeiFace::Gothic, 14, 0, false, QStringLiteral("駅")), dots);
 }
 
+TEST(ChimeiScratchCellFace, KeepsTheWindowsNameAndDrawsWithTheIpaFamily)
+{
+    ChimeiScratchCell cell;
+    EXPECT_EQ(cell.faceName(), QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(cell.font().family(), QStringLiteral("IPAGothic"));
+    cell.setFaceName(QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(cell.faceName(), QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(cell.font().family(), QStringLiteral("IPAMincho"));
+    cell.setPointSize(12);
+    EXPECT_EQ(cell.font().family(), QStringLiteral("IPAMincho"));
+    EXPECT_EQ(cell.font().pixelSize(), 16);
+}
+
 TEST_F(ChimeiRaster, VerticalFormsAreDrawnAsTheirHorizontalTwins)
 {
     auto drawn = [this](const char16_t *text) {

@@ -145,6 +145,31 @@ TEST_F(Console, ControlsStandWhereTheConsoleHasThem)
     EXPECT_EQ(ctl->keypadMode(), 0);
 }
 
+TEST_F(Console, FacesAreAskedForByTheIpaFamiliesThatDrawThem)
+{
+    struct Face
+    {
+        QWidget *control;
+        const char *family; // the family behind "ＭＳ ゴシック" or "ＭＳ Ｐゴシック"
+        double points;
+        bool bold;
+    };
+    const Face faces[] = {
+        {ctl.get(), "IPAPGothic", 9, false},
+        {ctl->Label2[0], "IPAGothic", 14.25, false},
+        {ctl->List2[0], "IPAGothic", 12.75, false},
+        {ctl->Label5, "IPAPGothic", 14.25, false},
+        {ctl->CommandButton1[4], "IPAPGothic", 15.75, true},
+        {ctl->CommandButton1[10], "IPAPGothic", 8.25, false},
+    };
+    for (const Face &f : faces) {
+        SCOPED_TRACE(f.control->objectName().toStdString());
+        EXPECT_EQ(f.control->font().family(), QString::fromLatin1(f.family));
+        EXPECT_DOUBLE_EQ(f.control->font().pointSizeF(), f.points);
+        EXPECT_EQ(f.control->font().bold(), f.bold);
+    }
+}
+
 TEST_F(Console, PaintsBlackWithColouredKeysAndRoundedKeypadTiles)
 {
     ctl->show();

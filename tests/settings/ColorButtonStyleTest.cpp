@@ -66,7 +66,7 @@ protected:
     }
 
     // The focus frame, drawn through the style with the focus state set.
-    static QImage drawFocused(QPushButton *button)
+    static QImage drawFocused(QPushButton *button, bool focus = true)
     {
         QImage image(button->size(), QImage::Format_RGB32);
         image.fill(Qt::black);
@@ -75,7 +75,10 @@ protected:
         QStyleOptionButton option;
         option.initFrom(button);
         option.text = button->text();
-        option.state |= QStyle::State_HasFocus;
+        if (focus)
+            option.state |= QStyle::State_HasFocus;
+        else
+            option.state &= ~QStyle::State_HasFocus;
         button->style()->drawControl(QStyle::CE_PushButton, &option, &painter, button);
         return image;
     }
@@ -109,7 +112,24 @@ TEST_F(ColorButtonLook, MatchesTheStyleSheetPixelForPixel)
                     << look.name << (down ? ", pressed" : "") << (enabled ? "" : ", greyed");
             }
         }
-        EXPECT_EQ(drawFocused(ours), drawFocused(reference)) << look.name << ", focused";
+        // The focus shows on every face: a dotted frame inside the edge, dark on a light face,
+        // light on a dark one; the rest of the button as unfocused.
+        const QImage focused = drawFocused(ours);
+        const QImage plain = drawFocused(ours, false);
+        ASSERT_EQ(focused.size(), plain.size());
+        const QColor face = toQColor(look.color);
+        const QColor frame = face.lightness() > 128 ? QColor(Qt::black) : QColor(Qt::white);
+        int framePixels = 0;
+        for (int y = 0; y < plain.height(); ++y) {
+            for (int x = 0; x < plain.width(); ++x) {
+                if (focused.pixel(x, y) == plain.pixel(x, y))
+                    continue;
+                EXPECT_EQ(QColor(focused.pixel(x, y)), frame)
+                    << look.name << " at " << x << "," << y;
+                ++framePixels;
+            }
+        }
+        EXPECT_GT(framePixels, 0) << look.name << ", focused";
         delete reference;
         delete ours;
     }

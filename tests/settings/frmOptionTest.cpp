@@ -272,6 +272,9 @@ TEST_F(OptionsDialog, EveryControlCarriesItsCaption)
         EXPECT_EQ(captionOf(widget), caption);
     }
     EXPECT_EQ(o.Command11->font().family(), QStringLiteral("Marlett"));
+    // The dialog's face "ＭＳ Ｐゴシック" 9 point, asked for by its IPA family.
+    EXPECT_EQ(o.font().family(), QStringLiteral("IPAPGothic"));
+    EXPECT_DOUBLE_EQ(o.font().pointSizeF(), 9);
     for (const QPushButton *colour :
          {o.Command5[0], o.Command5[1], o.Command5[2], o.Command8[0], o.Command8[1], o.Command8[2],
           o.Command9[0], o.Command9[1], o.Command9[2]})

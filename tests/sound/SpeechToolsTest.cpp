@@ -1,0 +1,125 @@
+// The command-line tools of the announcements, run as a user runs them: faruna-say writes the
+// announcer's wave and prints the reading; tapeconv makes a route's announcement file.
+
+#include "common/Cp932.h"
+#include "sound/OpenJTalk.h"
+#include "sound/TapeFile.h"
+#include "support/TestSupport.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace faruna;
+
+namespace {
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun run(const QString &tool, const QStringList &args, const QByteArray &input = {})
+{
+    QProcess process;
+    process.start(QStringLiteral(FARUNA_BINARY_DIR "/tools/%1/%1").arg(tool), args);
+    if (!process.waitForStarted())
+        return {};
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+bool haveVoice()
+{
+    return findOpenJTalk() && !chooseVoice({}, installedVoices()).isEmpty();
+}
+
+} // namespace
+
+TEST(FarunaSay, BadArgumentsAreRefusedWithAMessage)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("out.wav");
+    const struct
+    {
+        const char *name;
+        QStringList args;
+        const char *message;
+    } cases[] = {
+        {"no output", {QStringLiteral("次は")}, "出力ファイルを指定してください"},
+        {"too many", {"a", "b", "c"}, "出力ファイルを指定してください"},
+        {"speed out of range", {"-r", "9", "a", out}, "-r の値が範囲外です"},
+        {"pitch not a number", {"-p", "high", "a", out}, "-p の値が範囲外です"},
+        {"relative voice", {"-m", "x.htsvoice", "a", out}, "声のファイルが見つかりません"},
+        {"unknown option", {"--loud", "a", out}, "loud"},
+        {"empty text", {"  ", out}, "放送文が空です"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun r = run("faruna-say", c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+    }
+}
+
+TEST(FarunaSay, WritesTheWaveAndPrintsTheReading)
+{
+    if (!haveVoice())
+        GTEST_SKIP() << "Open JTalk or its voice is not installed (scripts/setup installs them)";
+    QTemporaryDir dir;
+    const QString out = dir.filePath("out.wav");
+    const ToolRun r =
+        run("faruna-say", {QString::fromUtf8("次は、髙田橋です。運賃は230円、JRです。"), out});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out,
+              QString::fromUtf8("読み: ツギワ、タカダキョーデス、ウンチンワニヒャクサンジューエン、"
+                                "ジェイアールデス、\n"));
+    const QByteArray wave = test::readFile(out);
+    EXPECT_TRUE(wave.startsWith("RIFF"));
+    EXPECT_GT(wave.size(), 48000); // more than half a second of 16-bit speech
+
+    // From standard input; a word it cannot read is named.
+    const ToolRun piped = run("faruna-say", {"-", out}, QString::fromUtf8("次は𠀋です").toUtf8());
+    EXPECT_EQ(piped.exitCode, 0) << piped.err.toStdString();
+    EXPECT_TRUE(piped.out.contains(QString::fromUtf8("読めない語"))) << piped.out.toStdString();
+}
+
+TEST(Tapeconv, MakesTheAnnouncementFileOrRefusesBadLines)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath("12tp.txt");
+    const QString out = dir.filePath("12tp.csv");
+    test::writeFile(in,
+                    QString::fromUtf8("\uFEFF\"次は、本町です。\",1,2\n終点です。,0,3").toUtf8());
+    ToolRun r = run("tapeconv", {in, out});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(test::readFile(out),
+              toCp932(QString::fromUtf8("\"次は、本町です。\",1,2\r\n終点です。,0,3\r\n")));
+
+    const struct
+    {
+        const char *name;
+        const char *utf8;
+        const char *message;
+    } bad[] = {
+        {"two fields", "a,1,0\nb,1\n", "2行目"},
+        {"empty line", "a,1,0\n\nb,0,0\n", "2行目：空の行があります。"},
+        {"outside Shift-JIS", "😀,0,0\n", "1行目：シフトJISにない文字があります。"},
+    };
+    for (const auto &c : bad) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(out);
+        test::writeFile(in, QByteArray(c.utf8));
+        r = run("tapeconv", {in, out});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+    }
+    EXPECT_EQ(run("tapeconv", {in}).exitCode, 2);
+}
