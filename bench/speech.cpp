@@ -155,48 +155,63 @@ void PrepareTwentyEntriesFrameTime(benchmark::State &state)
     if (!engine)
         return;
     constexpr int FrameMs = 16;
-    const auto longestFrame = [](const std::function<bool()> &done) {
+    // Every frame interval of a 60 Hz timer on the window's thread while done() is false.
+    const auto frames = [](const std::function<bool()> &done, std::vector<double> &into) {
         QElapsedTimer clock;
         clock.start();
         qint64 last = clock.nsecsElapsed();
-        double longest = 0;
         QTimer frame;
         frame.setTimerType(Qt::PreciseTimer);
         QObject::connect(&frame, &QTimer::timeout, [&] {
             const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, (now - last) / 1e6);
+            into.push_back((now - last) / 1e6);
             last = now;
         });
         frame.start(FrameMs);
         runUntil(done);
-        return longest;
     };
+    const auto percentile = [](std::vector<double> v, double p) {
+        if (v.empty())
+            return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
+    };
+    std::vector<double> busy;
+    std::vector<double> idle;
+    double preparedSeconds = 0;
     int round = 0;
     for (auto _ : state) {
         QStringList tape;
         for (int i = 0; i < 20; ++i)
             tape.append(QStringLiteral("%1番のりば、次は、市役所前です。").arg(round * 20 + i + 1));
         ++round;
-        QElapsedTimer idle;
-        idle.start();
-        const double idleLongest = longestFrame([&] { return idle.elapsed() > 1000; });
         QElapsedTimer took;
         took.start();
         engine->prepare(tape);
-        const double busyLongest = longestFrame([&] {
-            return std::all_of(tape.begin(), tape.end(),
-                               [&](const QString &t) { return engine->isPrepared(t); });
-        });
-        state.SetIterationTime(took.elapsed() / 1000.0);
-        state.counters["frame_ms"] = FrameMs;
-        state.counters["idle_longest_frame_ms"] = idleLongest;
-        state.counters["preparing_longest_frame_ms"] = busyLongest;
-        state.counters["tape_prepared_s"] = took.elapsed() / 1000.0;
+        frames(
+            [&] {
+                return std::all_of(tape.begin(), tape.end(),
+                                   [&](const QString &t) { return engine->isPrepared(t); });
+            },
+            busy);
+        const qint64 busyMs = took.elapsed();
+        preparedSeconds += busyMs / 1000.0;
+        state.SetIterationTime(busyMs / 1000.0);
+        // The same timer for as long again with nothing being prepared: the machine's own jitter.
+        QElapsedTimer quiet;
+        quiet.start();
+        frames([&] { return quiet.elapsed() > busyMs; }, idle);
     }
+    state.counters["frame_ms"] = FrameMs;
+    state.counters["preparing_p99_frame_ms"] = percentile(busy, 0.99);
+    state.counters["preparing_max_frame_ms"] = percentile(busy, 1.0);
+    state.counters["idle_p99_frame_ms"] = percentile(idle, 0.99);
+    state.counters["idle_max_frame_ms"] = percentile(idle, 1.0);
+    state.counters["tape_prepared_s"] = preparedSeconds / std::max(round, 1);
     engine.reset();
     AudioMixer::instance().close();
 }
-BENCHMARK(PrepareTwentyEntriesFrameTime)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(PrepareTwentyEntriesFrameTime)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
-// Starts the simulator and the bare Qt window program many times each and measures, from the
-// outside, the time from process start to the first paint of the main window, and the resident
-// memory the program reports at that moment. Prints the two side by side and their ratio.
+// Starts the simulator, the bare Qt window program and the bare window with text many times
+// each, and measures from the outside the time from process start to the first paint of the main
+// window, and the resident memory the program reports at that moment. Prints them side by side
+// with their ratios to the bare window.
 
 #include <benchmark/benchmark.h>
 
@@ -113,13 +114,18 @@ void printSummary()
         figures[program] = {median(ms), median(rss)};
     }
     const Figures bare = figures["startup_bare"];
+    const Figures text = figures["startup_text"];
     const Figures sim = figures["startup_faruna"];
-    std::printf("\n%-16s %14s %14s\n", "median of runs", "first paint", "resident");
-    std::printf("%-16s %11.1f ms %10.0f KiB\n", "bare window", bare.ms, bare.rss);
-    std::printf("%-16s %11.1f ms %10.0f KiB\n", "faruna", sim.ms, sim.rss);
-    if (bare.ms > 0 && bare.rss > 0)
-        std::printf("%-16s %13.2fx %13.2fx   (goal: at most 1.5x on both)\n", "ratio",
+    std::printf("\n%-22s %14s %14s\n", "median of runs", "first paint", "resident");
+    std::printf("%-22s %11.1f ms %10.0f KiB\n", "bare window", bare.ms, bare.rss);
+    std::printf("%-22s %11.1f ms %10.0f KiB\n", "bare with text", text.ms, text.rss);
+    std::printf("%-22s %11.1f ms %10.0f KiB\n", "faruna", sim.ms, sim.rss);
+    if (bare.ms > 0 && bare.rss > 0) {
+        std::printf("%-22s %13.2fx %13.2fx\n", "bare with text / bare", text.ms / bare.ms,
+                    text.rss / bare.rss);
+        std::printf("%-22s %13.2fx %13.2fx   (goal: at most 1.25x and 1.3x)\n", "faruna / bare",
                     sim.ms / bare.ms, sim.rss / bare.rss);
+    }
 }
 
 } // namespace
@@ -127,7 +133,7 @@ void printSummary()
 int main(int argc, char **argv)
 {
     programFolder = std::filesystem::canonical("/proc/self/exe").parent_path();
-    for (const char *program : {"startup_bare", "startup_faruna"}) {
+    for (const char *program : {"startup_bare", "startup_text", "startup_faruna"}) {
         benchmark::RegisterBenchmark(program, BM_StartUp, std::string(program))
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)

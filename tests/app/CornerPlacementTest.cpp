@@ -38,6 +38,21 @@ TEST(CornerPlacement, TakesTheCornerAgainWhenTheFrameArrives)
     EXPECT_EQ(window.frameGeometry().bottomRight(), screenArea().bottomRight());
 }
 
+TEST(CornerPlacement, AFrameThatOnlyGrowsInHeightKeepsTheCorner)
+{
+    QWidget window;
+    window.resize(353, 173);
+    window.show();
+    CornerPlacement::placeBottomRight(window);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window.frameGeometry().bottomRight(), screenArea().bottomRight());
+    // A title bar and nothing at the sides: the width stays, the height grows.
+    window.resize(353, 199);
+    QMoveEvent decorated(window.pos(), window.pos());
+    QCoreApplication::sendEvent(&window, &decorated);
+    EXPECT_EQ(window.frameGeometry().bottomRight(), screenArea().bottomRight());
+}
+
 TEST(CornerPlacement, LetsGoOnceMovedElsewhere)
 {
     QWidget window;

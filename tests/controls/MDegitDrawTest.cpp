@@ -5,6 +5,7 @@
 
 #include "controls/MDegitPixels.h"
 
+#include <array>
 #include <gtest/gtest.h>
 
 using namespace faruna;
@@ -84,6 +85,45 @@ TEST(MDegitDraw, EveryDigitReadsBackInEveryFace)
         EXPECT_EQ(readDigits(*degit), QStringLiteral("0123456789"));
         degit->setValue(QStringLiteral("-1.5"));
         EXPECT_EQ(readDigits(*degit), QStringLiteral("      -1.5"));
+    }
+}
+
+TEST(MDegitDraw, EachSegmentLiesWhereItsLetterSays)
+{
+    // The sampling points themselves come from the painter's shapes: check how they stand to
+    // each other, so swapped shapes cannot read back as right.
+    for (const Face &face : allFaces()) {
+        SCOPED_TRACE(testing::Message() << "style " << face.style << " size " << face.size);
+        const SegmentPainter painter(face.style, face.size, true, 0);
+        std::array<QPointF, 7> at;
+        for (int segment = 0; segment < 7; ++segment)
+            at[std::size_t(segment)] = painter.segmentPath(segment).boundingRect().center();
+        enum
+        {
+            A,
+            B,
+            C,
+            D,
+            E,
+            F,
+            G
+        };
+        // Top to bottom: a, then b and f, then g, then c and e, then d.
+        for (int upper : {B, F})
+            EXPECT_LT(at[A].y(), at[upper].y());
+        for (int upper : {B, F})
+            EXPECT_LT(at[upper].y(), at[G].y());
+        for (int lower : {C, E})
+            EXPECT_GT(at[lower].y(), at[G].y());
+        for (int lower : {C, E})
+            EXPECT_LT(at[lower].y(), at[D].y());
+        // Left to right: f and e, then a, g and d, then b and c.
+        for (int middle : {A, G, D}) {
+            for (int left : {E, F})
+                EXPECT_LT(at[left].x(), at[middle].x());
+            for (int right : {B, C})
+                EXPECT_GT(at[right].x(), at[middle].x());
+        }
     }
 }
 

@@ -77,9 +77,32 @@ inline std::vector<CellLamps> readCells(const M_Degit &degit, const QImage &imag
 // The character a set of lit segments spells: a digit, "-", "." or " " for none; "?" otherwise.
 inline QChar characterOf(std::uint8_t lit)
 {
-    for (QChar ch : QStringLiteral("0123456789-. ")) {
-        if (SegmentPainter::segmentsOf(ch) == lit)
-            return ch;
+    // The lamps of a seven-segment window, written out here rather than taken from the painter,
+    // so a wrong table in the painter cannot read back as right. Bits: a top, b top right,
+    // c bottom right, d bottom, e bottom left, f top left, g middle, 0x80 the point.
+    constexpr std::uint8_t a = 0x01, b = 0x02, c = 0x04, d = 0x08, e = 0x10, f = 0x20, g = 0x40;
+    const struct
+    {
+        char ch;
+        std::uint8_t segments;
+    } lamps[] = {
+        {'0', a | b | c | d | e | f},
+        {'1', b | c},
+        {'2', a | b | d | e | g},
+        {'3', a | b | c | d | g},
+        {'4', b | c | f | g},
+        {'5', a | c | d | f | g},
+        {'6', a | c | d | e | f | g},
+        {'7', a | b | c},
+        {'8', a | b | c | d | e | f | g},
+        {'9', a | b | c | d | f | g},
+        {'-', g},
+        {'.', 0x80},
+        {' ', 0},
+    };
+    for (const auto &entry : lamps) {
+        if (entry.segments == lit)
+            return QLatin1Char(entry.ch);
     }
     return QLatin1Char('?');
 }

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace faruna;
 using faruna::test::Console;
@@ -93,6 +94,35 @@ TEST_F(RouteSetting, ListDigitsPickRouteAndSectionAndTheStopOfTheSectionShows)
     EXPECT_TRUE(ctl->Check1->isEnabled());
     EXPECT_FALSE(ctl->grpM_Tape->isEnabled());
     EXPECT_EQ(ctl->grpM_Tape->title(), QStringLiteral("音合使用不可"));
+}
+
+TEST_F(RouteSetting, TheWheelTurnsADigitListOneDigitANotch)
+{
+    ctl->show();
+    DigitList *list = ctl->List2[4];
+    const auto wheel = [list](int delta) {
+        const QPointF at(list->width() / 2.0, list->height() / 2.0);
+        QWheelEvent event(at, list->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list->viewport(), &event);
+    };
+    // Downward (negative) counts up, as the list scrolls on to the higher digits.
+    wheel(-120);
+    EXPECT_EQ(list->selectedText(), QStringLiteral("1"));
+    wheel(-120);
+    wheel(-120);
+    EXPECT_EQ(list->selectedText(), QStringLiteral("3"));
+    wheel(120);
+    EXPECT_EQ(list->selectedText(), QStringLiteral("2"));
+    // Half notches add up; the ends hold.
+    wheel(60);
+    EXPECT_EQ(list->selectedText(), QStringLiteral("2"));
+    wheel(60);
+    EXPECT_EQ(list->selectedText(), QStringLiteral("1"));
+    wheel(5 * 120);
+    EXPECT_EQ(list->selectedText(), QStringLiteral("0"));
+    wheel(-20 * 120);
+    EXPECT_EQ(list->selectedText(), QStringLiteral("9"));
 }
 
 TEST_F(RouteSetting, ListsWithoutSelectionAddNothing)
@@ -199,7 +229,9 @@ TEST_F(RouteSetting, ARefusedFileLeavesTheRouteInServiceOnDisplayAndSteppingBoun
     // More stops than the table holds: refused before anything changes.
     writeRoute(QStringLiteral("5"), Hy3Writer(302).numberedStops(302).bytes());
     setRoute(QStringLiteral("5"), QStringLiteral("1"));
-    expectRefused(RouteMessage::tooManyRecords(), 1);
+    expectRefused(QStringLiteral("指定した系統はデータの数が301を超えています...\r\n"
+                                 "  解決法：停留所を301以下にしたデータを用意して下さい."),
+                  1);
     // A count of 2 with section 3: refused too.
     writeRoute(QStringLiteral("6"), Hy3Writer(2).numberedStops(2).bytes());
     setRoute(QStringLiteral("6"), QStringLiteral("3"));

@@ -197,6 +197,9 @@ TEST_F(Stepping, DisplayEraseBlanksTheScrollingNameAndReleaseBringsItBack)
     ctl->Command2_Click(1); // the long name scrolls
     ASSERT_TRUE(strip().isScrolling());
     panel->TimeDegit[0]->show();
+    // The clock runs, so the erase has something to stop.
+    panel->Timer1->start();
+    ASSERT_TRUE(panel->Timer1->isActive());
 
     QTest::mouseClick(ctl->Check1, Qt::LeftButton);
     EXPECT_EQ(strip().chimei(), QString());
