@@ -9,16 +9,20 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for f in bin/faruna bin/hy3conv; do
+for f in bin/faruna bin/hy3conv bin/faruna-say bin/faruna-gtfs; do
   [ -x "$prefix/$f" ] || fail "$f is missing or not executable"
 done
-for f in share/faruna/12.hy3 share/faruna/chime.wav share/faruna/phrase.mid \
+for f in share/faruna/12.hy3 share/faruna/12tp.csv share/faruna/classic.4SP share/faruna/faruna.in4 share/faruna/chime.wav share/faruna/phrase.mid \
          share/applications/faruna.desktop share/icons/hicolor/64x64/apps/faruna.png \
          share/metainfo/invalid.faruna.Faruna.metainfo.xml; do
   [ -f "$prefix/$f" ] || fail "$f is missing"
 done
 [ ! -e "$prefix/share/faruna/faruna" ] || fail "the demo folder's program copy was installed"
-if find "$prefix" \( -name 'test_*' -o -name 'bench_*' -o -name 'faruna-shot' \) | grep -q .; then
+# The installed demo settings name the installed samples, not the build folder.
+grep -aq "$prefix/share/faruna/classic.4SP" "$prefix/share/faruna/faruna.in4" \
+  || fail "the demo settings do not name the installed samples"
+if grep -aq "$build" "$prefix/share/faruna/faruna.in4"; then fail "the demo settings name the build folder"; fi
+if find "$prefix" \( -name 'test_*' -o -name 'bench_*' -o -name 'faruna-shot' -o -name 'faruna-demosettings' \) | grep -q .; then
   fail "tests, benchmarks or the shot tool were installed"
 fi
 grep -qx 'Exec=faruna' "$prefix/share/applications/faruna.desktop" || fail "menu entry does not start the model faruna"

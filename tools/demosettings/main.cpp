@@ -1,7 +1,7 @@
 // Writes the settings file of the demo model: the program started as build/demo/faruna finds its
 // route, its announcements, the sample sounds, the "次は" prefix and the classic ticket plug-in
 // already chosen. The file is written by the program's own SaveSettings, from the real windows.
-//   faruna-demosettings <demo folder>
+//   faruna-demosettings <demo folder> [<folder the settings name>]
 // A folder that already holds a settings file is left as it is.
 
 #include "app/App.h"
@@ -60,11 +60,15 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: faruna-demosettings <demo folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr,
+                     "usage: faruna-demosettings <demo folder> [<folder the settings name>]\n");
         return 2;
     }
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    // An installation is written into a staging folder but names the samples where they
+    // will be found once installed.
+    const QString named = argc == 3 ? QDir::cleanPath(QString::fromLocal8Bit(argv[2])) : folder;
     App app(DemoModel, folder);
     if (QFileInfo::exists(app.settingsFile())) {
         std::printf("%s is kept as it is\n", qPrintable(app.settingsFile()));
@@ -76,7 +80,7 @@ int main(int argc, char **argv)
         return MsgResult::Ok;
     });
     app.start();
-    chooseDemoOptions(app, folder);
+    chooseDemoOptions(app, named);
     mdlIniIoEx::SaveSettings(app.panel(), app.options(), app.controlPanel());
     if (!QFileInfo(app.settingsFile()).isFile()) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(app.settingsFile()));
