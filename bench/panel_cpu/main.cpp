@@ -66,8 +66,9 @@ int main(int argc, char **argv)
 
     QTemporaryDir folder;
     faruna::Form1 panel(QStringLiteral("bench"));
-    faruna::PanelView view(panel, folder.filePath(QStringLiteral("bench.view")));
-    view.setFullScreen(true);
+    // The panel owns its view, as in the program.
+    auto *view = new faruna::PanelView(panel, folder.filePath(QStringLiteral("bench.view")));
+    view->setFullScreen(true);
     panel.show();
     panel.ChimeiCtl->setSpeed(std::int16_t(speed));
     panel.ChimeiCtl->setScrollStartWait(1500);
@@ -96,6 +97,7 @@ int main(int argc, char **argv)
             std::printf("repaints: strip %d (%.1f Mpixel), panel behind it %d (%.1f Mpixel)\n",
                         stripPaints.paints, stripPaints.pixels / 1e6, panelPaints.paints,
                         panelPaints.pixels / 1e6);
+            std::fflush(stdout);
             QCoreApplication::quit();
         });
     });

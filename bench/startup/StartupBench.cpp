@@ -69,6 +69,20 @@ bool startOnce(const std::string &program, Run &run)
     return true;
 }
 
+// The simulator's settings file, written once by the simulator itself before the measured starts.
+bool writeSettings()
+{
+    const std::string path = (programFolder / "startup_faruna").string();
+    char option[] = "--write-settings";
+    char *argv[] = {const_cast<char *>(path.c_str()), option, nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0)
+        return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 void BM_StartUp(benchmark::State &state, const std::string &program)
 {
     std::vector<Run> &mine = runs[program];
@@ -139,6 +153,9 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(20);
     }
+    if (!writeSettings())
+        std::fprintf(stderr, "no settings file could be written: the simulator starts as at its "
+                             "first run\n");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

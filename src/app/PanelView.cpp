@@ -69,9 +69,8 @@ void PanelView::restore()
         applyFullScreen(PanelScreens::screenNamed(m_state.monitor));
         return;
     }
-    QScreen *screen = m_state.monitor.isEmpty() ? PanelScreens::screenOf(m_panel)
-                                                : PanelScreens::screenNamed(m_state.monitor);
-    applyWindowed(screen, false);
+    // A window stands where the settings put it; its screen is the one it is on.
+    applyWindowed(PanelScreens::screenOf(m_panel), false);
     m_panel.move(
         PanelScreens::reachablePosition(m_panel.geometry(), screenAreas(), primaryIndex()));
 }
@@ -83,7 +82,8 @@ double PanelView::scale() const
 
 QScreen *PanelView::monitor() const
 {
-    if (m_state.fullScreen || !m_state.monitor.isEmpty())
+    // A window is on the screen it was dragged to; full screen, on the one chosen for it.
+    if (m_state.fullScreen)
         return PanelScreens::screenNamed(m_state.monitor);
     return PanelScreens::screenOf(m_panel);
 }
@@ -112,7 +112,7 @@ void PanelView::setFullScreen(bool on)
 {
     if (on == m_state.fullScreen)
         return;
-    if (on && m_state.monitor.isEmpty())
+    if (on)
         m_state.monitor = monitor()->name();
     m_state.fullScreen = on;
     apply();

@@ -221,6 +221,7 @@ void ChimeiCtlBase::setDisplayScale(double scale)
         return;
     m_scale = scale;
     m_scaledStale = true;
+    m_inkStale = true;
     resize(scaledSize(QSize(ControlWidth, ControlHeight), scale));
     update();
 }
@@ -240,7 +241,34 @@ void ChimeiCtlBase::updateMovedStrip(int shownBefore)
     const int width = m_scale == 1.0 ? m_strip.width() : scaledEdge(m_strip.width(), m_scale);
     const int left = std::min(shown, shownBefore);
     const int right = std::max(shown, shownBefore) + width;
-    update(QRect(left, 0, right - left, height()).intersected(rect()));
+    findInkRows();
+    update(QRect(left, m_inkTop, right - left, m_inkBottom - m_inkTop).intersected(rect()));
+}
+
+void ChimeiCtlBase::findInkRows() const
+{
+    if (!m_inkStale)
+        return;
+    const QRgb background = rgbOf(m_backColor);
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < m_strip.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(m_strip.constScanLine(y));
+        if (std::any_of(line, line + m_strip.width(),
+                        [background](QRgb pixel) { return pixel != background; })) {
+            if (first < 0)
+                first = y;
+            last = y;
+        }
+    }
+    if (first < 0) {
+        m_inkTop = m_inkBottom = 0; // a blank strip looks the same wherever it stands
+    } else {
+        // Where the enlarged strip puts those rows (it stands at the scaled StripTop).
+        m_inkTop = scaledEdge(first, m_scale) + scaledEdge(StripTop, m_scale);
+        m_inkBottom = scaledEdge(last + 1, m_scale) + scaledEdge(StripTop, m_scale);
+    }
+    m_inkStale = false;
 }
 
 const QImage &ChimeiCtlBase::displayStrip() const
@@ -282,6 +310,7 @@ void ChimeiCtlBase::clearStrip(int width)
         m_strip = QImage(width, StripHeight, QImage::Format_RGB32);
     m_strip.fill(rgbOf(m_backColor));
     m_scaledStale = true;
+    m_inkStale = true;
     update();
 }
 
@@ -296,6 +325,7 @@ void ChimeiCtlBase::DrawDot54(int x, int y, const QString &text)
     m_scratch.Print(piece);
     m_scratch.stampDots(m_strip, x, y, rgbOf(m_foreColor));
     m_scaledStale = true;
+    m_inkStale = true;
 }
 
 void ChimeiCtlBase::ScrollChimei()

@@ -127,6 +127,7 @@ protected:
     QImage &strip()
     {
         m_scaledStale = true;
+        m_inkStale = true;
         return m_strip;
     }
     void emitChanged(const char *key);
@@ -156,6 +157,12 @@ private:
     // The strip enlarged for the display scale, made again only after the strip changed.
     mutable QImage m_scaledStrip;
     mutable bool m_scaledStale = true;
+    // The window rows from the strip's first row with a dot to its last: outside them the
+    // window shows the background wherever the strip stands.
+    mutable int m_inkTop = 0;
+    mutable int m_inkBottom = 0;
+    mutable bool m_inkStale = true;
+    void findInkRows() const;
     const QImage &displayStrip() const;
     // Repaints what a move of the strip from shownBefore (window pixels) changed.
     void updateMovedStrip(int shownBefore);

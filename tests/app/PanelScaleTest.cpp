@@ -406,6 +406,7 @@ TEST(PanelScaleStrip, WhatReachesTheScreenAfterEachMoveIsTheWholeStrip)
             screen->grabWindow(strip.winId()).toImage().convertToFormat(QImage::Format_RGB32);
         const QImage whole = strip.grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(shown.size(), whole.size());
+
         ASSERT_EQ(shown, whole) << frame << " at " << strip.stripX();
         entering = entering || (strip.stripX() > 0 && strip.stripX() < 432);
         leaving = leaving || (strip.stripX() < 0 && strip.stripX() > -strip.stripWidth());
