@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const FareRecords parsed = parseHy3Strict(bytes);
     if (parsed.error)
         return 0;
-    // A NUL byte in a stop name is written to the CSV as it is, and the CSV reader refuses NUL
-    // anywhere; such names are left out here until the writer refuses them too.
+    // The CSV reader refuses NUL anywhere, so the converter refuses a .hy3 name holding one
+    // before it writes the CSV; such names are left out of the round trip here.
     for (const FareRecord &record : parsed.records) {
         if (record.StopName.contains(QChar(u'\0')))
             return 0;

@@ -658,10 +658,13 @@ QString ConvertReport::summary(const QString &outputName) const
                            .arg(outputName)
                            .arg(stops)
                            .arg(fareColumns);
-    QString english = QStringLiteral("%1: wrote %2 stops, %3 fare columns")
-                          .arg(outputName)
-                          .arg(stops)
-                          .arg(fareColumns);
+    QString english =
+        QStringLiteral("%1: wrote %2 %3, %4 fare %5")
+            .arg(outputName)
+            .arg(stops)
+            .arg(stops == 1 ? QStringLiteral("stop") : QStringLiteral("stops"))
+            .arg(fareColumns)
+            .arg(fareColumns == 1 ? QStringLiteral("column") : QStringLiteral("columns"));
     if (encoding) {
         japanese += QStringLiteral(" (入力は %1)").arg(encodingName(*encoding, true));
         english += QStringLiteral(" (input read as %1)").arg(encodingName(*encoding, false));
@@ -732,6 +735,20 @@ ConvertReport convertFareFileReport(const QString &inPath, const QString &outPat
         if (parsed.error) {
             report.error = parsed.error;
             return report;
+        }
+        // The CSV reader refuses a NUL anywhere, so a name holding one could not come back.
+        for (std::size_t i = 0; i < parsed.records.size(); ++i) {
+            if (parsed.records[i].StopName.contains(QChar(u'\0'))) {
+                const int stop = int(i) + 1;
+                report.error = error(
+                    0, 0,
+                    QStringLiteral("%1 件目の停留所名に NUL 文字 (0x00) があり、CSV に書けません。")
+                        .arg(stop),
+                    QStringLiteral("the name of stop %1 holds a NUL character (0x00), which a CSV "
+                                   "cannot carry.")
+                        .arg(stop));
+                return report;
+            }
         }
         converted = writeFareCsv(parsed.records);
         report.stops = int(parsed.records.size());

@@ -338,6 +338,22 @@ TEST_F(Converter, WritesNothingWhenTheInputIsBad)
     EXPECT_EQ(test::readFile(path("keep.hy3")), QByteArray("old"));
 }
 
+TEST_F(Converter, AStopNameWithANulIsNotWrittenToACsvThatCouldNotComeBack)
+{
+    // The name of stop 2 is "a", NUL, "b": valid in a .hy3 file, but the CSV reader refuses NUL.
+    const QByteArray hy3 = Hy3Writer(2)
+                               .record(QStringLiteral("桜橋"), 1, {})
+                               .record(QString::fromUtf16(u"a\u0000b", 3), 2, {})
+                               .bytes();
+    test::writeFile(path("nul.hy3"), hy3);
+    const auto failed = convertFareFile(path("nul.hy3"), path("nul.csv"));
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->english,
+              QStringLiteral("the name of stop 2 holds a NUL character (0x00), which a CSV cannot "
+                             "carry."));
+    EXPECT_FALSE(QFile::exists(path("nul.csv")));
+}
+
 TEST_F(Converter, TheExtensionsChooseTheDirection)
 {
     test::writeFile(path("a.csv"), "停留所名\n桜橋\n");
