@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace faruna;
 using namespace faruna::test;
@@ -102,6 +103,28 @@ TEST_F(BadInput, AWaveFileLargerThan512MiBIsRefusedUnread)
                   QStringLiteral("open \"%1\" type waveaudio alias big wait").arg(large).toUtf8()),
               mci::CannotOpenFile);
     EXPECT_FALSE(mci::isOpen(QStringLiteral("big")));
+}
+
+TEST_F(BadInput, AFifoOrADeviceIsNoSoundFile)
+{
+    // Opening a FIFO for reading would wait for a writer forever, and /dev/zero never ends:
+    // both count as missing files, for waves and MIDI alike.
+    const QString fifo = writeFile(QStringLiteral("pipe.wav"), QByteArray());
+    QFile::remove(fifo);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path : {fifo, QStringLiteral("/dev/zero")}) {
+        for (const char *type : {"waveaudio", "sequencer"}) {
+            SCOPED_TRACE(path.toStdString() + " " + type);
+            EXPECT_EQ(mciSendString(QStringLiteral("open \"%1\" type %2 alias d wait")
+                                        .arg(path, QString::fromLatin1(type))
+                                        .toUtf8()),
+                      mci::CannotOpenFile);
+            EXPECT_FALSE(mci::isOpen(QStringLiteral("d")));
+        }
+    }
+    PlaySoundFile(fifo, QStringLiteral("S1"), -1, 0);
+    EXPECT_FALSE(mci::isOpen(QStringLiteral("busS1")));
+    EXPECT_TRUE(m_messages.messages().empty());
 }
 
 TEST_F(BadInput, MidiFilesCutShortEndWithoutHanging)
