@@ -5,6 +5,7 @@
 // smallest and largest distance the strip moved from one painted frame to the next within a
 // pass (at a constant speed they should be at most 1 pixel apart).
 
+#include "../support/ProcessClock.h"
 #include "common/Fonts.h"
 #include "controls/ChimeiCtl_DX.h"
 
@@ -14,24 +15,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <optional>
 
 namespace {
 
-double processCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-double wallSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
+using faruna::bench::processCpuSeconds;
+using faruna::bench::wallSeconds;
 
 // Records where the strip stands each time it is painted.
 class PaintProbe : public QObject

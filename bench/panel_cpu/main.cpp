@@ -4,6 +4,7 @@
 // CPU time the process used as a percentage of one core. Run it on a screen of the size to
 // measure, e.g. under `Xvfb :9 -screen 0 1920x1080x24` with DISPLAY=:9 QT_QPA_PLATFORM=xcb.
 
+#include "../support/ProcessClock.h"
 #include "app/Form1.h"
 #include "app/PanelView.h"
 #include "common/Fonts.h"
@@ -16,9 +17,11 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace {
+
+using faruna::bench::processCpuSeconds;
+using faruna::bench::wallSeconds;
 
 // Counts the repaints of a window and the area they cover.
 class PaintCounter : public QObject
@@ -38,20 +41,6 @@ protected:
         return false;
     }
 };
-
-double processCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-double wallSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 } // namespace
 

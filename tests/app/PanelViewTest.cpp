@@ -8,6 +8,7 @@
 #include "common/DisplayScale.h"
 #include "controls/M_Degit.h"
 #include "support/TestSupport.h"
+#include "support/WidgetDriving.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,18 +25,7 @@ using namespace faruna;
 
 namespace {
 
-QAction *findAction(QMenu &menu, const QString &text)
-{
-    for (QAction *action : menu.actions()) {
-        if (action->text() == text)
-            return action;
-        if (action->menu()) {
-            if (QAction *inner = findAction(*action->menu(), text))
-                return inner;
-        }
-    }
-    return nullptr;
-}
+using test::findAction;
 
 QStringList texts(QMenu &menu)
 {

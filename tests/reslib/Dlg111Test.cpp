@@ -1,6 +1,7 @@
 // The date dialog: the answering seam, and the real calendar driven as a user would.
 
 #include "reslib/Dlg111.h"
+#include "support/WidgetDriving.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -12,28 +13,14 @@
 namespace faruna {
 namespace {
 
-// Runs `drive` on the modal date dialog as soon as it is up, from inside its own event loop.
-void whenModal(std::function<void(Dlg111 *)> drive)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(0);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, drive] {
-        auto *dialog = qobject_cast<Dlg111 *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        drive(dialog);
-    });
-    poll->start();
-}
+using test::whenModal;
 
 TEST(Dlg111, OkFillsYearMonthDayAndDayOfWeek)
 {
     QWidget owner;
     QWidget *parentSeen = nullptr;
     QDate startSeen;
-    whenModal([&](Dlg111 *dialog) {
+    whenModal<Dlg111>([&](Dlg111 *dialog) {
         parentSeen = dialog->parentWidget();
         startSeen = dialog->calDate->selectedDate();
         EXPECT_EQ(dialog->cmdOK->text(), QStringLiteral("OK"));
@@ -56,7 +43,7 @@ TEST(Dlg111, OkFillsYearMonthDayAndDayOfWeek)
 TEST(Dlg111, CancelLeavesTheRecordAsItCame)
 {
     QDate startSeen;
-    whenModal([&](Dlg111 *dialog) {
+    whenModal<Dlg111>([&](Dlg111 *dialog) {
         startSeen = dialog->calDate->selectedDate();
         dialog->calDate->setSelectedDate(QDate(2010, 5, 5));
         dialog->cmdCancel->click();

@@ -4,6 +4,7 @@
 #include "reslib/Zk3ChooseColor.h"
 #include "reslib/Zk3FileDlg.h"
 #include "reslib/Zk3FolderDlg.h"
+#include "support/WidgetDriving.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -18,21 +19,7 @@
 namespace faruna {
 namespace {
 
-// Runs `drive` on the modal dialog as soon as it is up, from inside its own event loop.
-template <typename Dialog> void whenModal(std::function<void(Dialog *)> drive)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(0);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, drive] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        drive(dialog);
-    });
-    poll->start();
-}
+using test::whenModal;
 
 TEST(Zk3FileFilter, TurnsDescriptionPatternPairsIntoQtFilters)
 {

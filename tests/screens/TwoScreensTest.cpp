@@ -9,6 +9,7 @@
 #include "common/DisplayScale.h"
 #include "controls/ChimeiCtl_DX.h"
 #include "support/TestSupport.h"
+#include "support/WidgetDriving.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -18,6 +19,8 @@
 using namespace faruna;
 
 namespace {
+
+using test::findAction;
 
 class TwoScreensTest : public ::testing::Test
 {
@@ -40,19 +43,6 @@ protected:
     QScreen *left = nullptr;
     QScreen *right = nullptr;
 };
-
-QAction *findAction(QMenu &menu, const QString &text)
-{
-    for (QAction *action : menu.actions()) {
-        if (action->text() == text)
-            return action;
-        if (action->menu()) {
-            if (QAction *inner = findAction(*action->menu(), text))
-                return inner;
-        }
-    }
-    return nullptr;
-}
 
 } // namespace
 
