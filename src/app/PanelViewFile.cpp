@@ -1,4 +1,5 @@
 #include "PanelViewFile.h"
+#include "common/FileSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,7 +68,7 @@ std::optional<PanelViewState> read(const QString &path)
     if (!info.isFile() || info.size() > MaxFileBytes)
         return std::nullopt;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openRegularFile(file))
         return std::nullopt;
     // Read no more than the bound even if the file grew since it was looked at.
     const QByteArray text = file.read(MaxFileBytes + 1);

@@ -1,4 +1,5 @@
 #include "SeirikenPlugin.h"
+#include "common/FileSystem.h"
 
 #include "reslib/SeirikenBarcode.h"
 
@@ -399,7 +400,7 @@ std::optional<SeirikenPlugin> readSeirikenPlugin(const QString &path, QString *w
     if (info.size() > MaxPluginBytes)
         return refuse(QStringLiteral("the file is larger than 1 MB"));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openRegularFile(file))
         return refuse(QStringLiteral("cannot be opened"));
     // One byte more than allowed tells a file that grew since it was looked at.
     const QByteArray bytes = file.read(MaxPluginBytes + 1);

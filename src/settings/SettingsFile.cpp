@@ -1,4 +1,5 @@
 #include "SettingsFile.h"
+#include "common/FileSystem.h"
 
 #include "common/Cp932.h"
 
@@ -308,7 +309,7 @@ std::optional<Failure> read(const QString &path, SettingsRecord &record)
     if (!info.exists() || !info.isFile())
         return Failure::fileNotFound();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openRegularFile(file))
         return Failure::fileAccess();
     // Nothing past the longest file this layout can have is ever looked at.
     const qint64 wanted = std::min<qint64>(file.size(), MaxFileBytes);

@@ -1,4 +1,5 @@
 #include "OpenJTalk.h"
+#include "common/FileSystem.h"
 
 #include "SpeechText.h"
 
@@ -36,7 +37,7 @@ QByteArray readBounded(const QString &path, qint64 limit)
     if (!info.isFile() || info.size() > limit)
         return {};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openRegularFile(file))
         return {};
     return file.read(limit);
 }

@@ -188,7 +188,7 @@ TapeFileResult readTapeFile(const QString &path)
     if (info.size() > MaxTapeFileBytes)
         return failed(TapeFileError::TooLarge);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openRegularFile(file))
         return failed(TapeFileError::Unreadable);
     // The file may have grown since it was looked at: read one byte past the limit to know.
     const QByteArray bytes = file.read(MaxTapeFileBytes + 1);

@@ -1,4 +1,5 @@
 #include "VoiceSettings.h"
+#include "common/FileSystem.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -55,7 +56,7 @@ VoiceSettings loadVoiceSettings(const QString &path)
     if (!info.isFile() || info.size() > MaxFileBytes)
         return settings;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openRegularFile(file))
         return settings;
     const QString text = QString::fromUtf8(file.read(MaxFileBytes));
     for (const QString &line : text.split(u'\n')) {

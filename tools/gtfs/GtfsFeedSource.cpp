@@ -1,4 +1,5 @@
 #include "GtfsFeedSource.h"
+#include "common/FileSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,7 @@ class FileStream : public GtfsByteStream
 {
 public:
     explicit FileStream(const QString &path) : m_file(path) {}
-    bool open() { return m_file.open(QIODevice::ReadOnly); }
+    bool open() { return openRegularFile(m_file); }
     qint64 read(char *data, qint64 maxBytes) override { return m_file.read(data, maxBytes); }
     QString errorString() const override { return m_file.errorString(); }
 

@@ -3,6 +3,7 @@
 // every line reads back as the display reads it.
 
 #include "common/Cp932.h"
+#include "common/FileSystem.h"
 #include "sound/TapeFile.h"
 
 #include <QCoreApplication>
@@ -44,7 +45,7 @@ int main(int argc, char **argv)
     if (info.size() > MaxTapeFileBytes)
         return fail(QStringLiteral("入力ファイルが大きすぎます: %1").arg(args[0]));
     QFile in(args[0]);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!openRegularFile(in))
         return fail(QStringLiteral("入力ファイルを読めません: %1").arg(args[0]));
     QString text = QString::fromUtf8(in.read(MaxTapeFileBytes));
     if (text.startsWith(u'\uFEFF'))
