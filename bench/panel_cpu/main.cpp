@@ -87,7 +87,8 @@ int main(int argc, char **argv)
                         stripPaints.paints, stripPaints.pixels / 1e6, panelPaints.paints,
                         panelPaints.pixels / 1e6);
             std::fflush(stdout);
-            QCoreApplication::quit();
+            // exit, not quit: quit asks the windows to close first, and the panel refuses.
+            QCoreApplication::exit(0);
         });
     });
     return QApplication::exec();

@@ -236,13 +236,18 @@ void ChimeiCtlBase::updateMovedStrip(int shownBefore)
     const int shown = displayStripX();
     if (shown == shownBefore)
         return;
-    // Only where the strip was or is now changes; the blank window on either side of a name
-    // that is coming in or going out stays as it is. On a large panel that is most of it.
-    const int width = m_scale == 1.0 ? m_strip.width() : scaledEdge(m_strip.width(), m_scale);
-    const int left = std::min(shown, shownBefore);
-    const int right = std::max(shown, shownBefore) + width;
     findInkRows();
-    update(QRect(left, m_inkTop, right - left, m_inkBottom - m_inkTop).intersected(rect()));
+    // Only the rows that hold dots change, and only where the strip was or is now: the blank
+    // window on either side of a name that is coming in or going out stays as it is.
+    const int width = m_scale == 1.0 ? m_strip.width() : scaledEdge(m_strip.width(), m_scale);
+    const QRect before(shownBefore, m_inkTop, width, m_inkBottom - m_inkTop);
+    const QRect after(shown, m_inkTop, width, m_inkBottom - m_inkTop);
+    const QRect moved = before.united(after).intersected(rect());
+    if (!before.intersects(rect()) && !after.intersects(rect()))
+        return; // out of the window before and after: nothing shown changes
+    // What the window shows there is the same picture moved sideways: the pixels already on
+    // the screen are moved along and only the columns that come into view are drawn.
+    scroll(shown - shownBefore, 0, moved);
 }
 
 void ChimeiCtlBase::findInkRows() const
