@@ -71,8 +71,8 @@ void OptionSoundPage::createControls()
         QStringLiteral("運賃データの                        　　　　　　　　　列目                 "
                        "    のデータが、");
     Label1[2] = makeLabel(step, columnCaption, {26, 122, 470, 14});
-    const int listCentre = blankRunCentre(QFontMetrics(m_dialog.font()), columnCaption,
-                                          QStringLiteral("運賃データの"));
+    const int listCentre =
+        blankRunCentre(Label1[2]->fontMetrics(), columnCaption, QStringLiteral("運賃データの"));
     Combo1 = makeList(step, {26 + listCentre - 27, 119, 55, 20});
     static const char16_t *const kCases[3] = {u"「1」の場合", u"「2」の場合", u"「3」の場合"};
     for (int i = 0; i < 3; ++i) {

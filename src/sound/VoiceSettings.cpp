@@ -109,11 +109,14 @@ QStringList installedVoices(const QString &root)
     const QString base = QFileInfo(root).canonicalFilePath();
     if (base.isEmpty())
         return voices;
-    QDirIterator it(base, {QStringLiteral("*.htsvoice")}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    // The name is tested here rather than by a name filter, which would compile a regular
+    // expression (and load its library) on every start.
+    QDirIterator it(base, QDir::Files, QDirIterator::Subdirectories);
     int seen = 0;
     while (it.hasNext() && seen < MaxVoices) {
         const QString path = it.next();
+        if (!path.endsWith(QLatin1String(".htsvoice")))
+            continue;
         ++seen;
         if (path.count(u'/') - base.count(u'/') > MaxFolderDepth)
             continue;
