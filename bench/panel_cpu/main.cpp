@@ -83,9 +83,11 @@ int main(int argc, char **argv)
                         "of one core, scrolling %s\n",
                         screen.width(), screen.height(), panel.displayScale(), speed, wall, cpu,
                         100.0 * cpu / wall, panel.ChimeiCtl->isScrolling() ? "yes" : "no");
-            std::printf("repaints: strip %d (%.1f Mpixel), panel behind it %d (%.1f Mpixel)\n",
+            std::printf("repaints: strip %d (%.1f Mpixel), panel behind it %d (%.1f Mpixel); "
+                        "%.0f us of CPU per strip repaint, all included\n",
                         stripPaints.paints, stripPaints.pixels / 1e6, panelPaints.paints,
-                        panelPaints.pixels / 1e6);
+                        panelPaints.pixels / 1e6,
+                        stripPaints.paints > 0 ? 1e6 * cpu / stripPaints.paints : 0.0);
             std::fflush(stdout);
             // exit, not quit: quit asks the windows to close first, and the panel refuses.
             QCoreApplication::exit(0);
