@@ -164,7 +164,8 @@ private:
     mutable bool m_inkStale = true;
     void findInkRows() const;
     const QImage &displayStrip() const;
-    // Repaints what a move of the strip from shownBefore (window pixels) changed.
+    // Brings the window up to date after the strip moved from shownBefore (window pixels): the
+    // pixels on the screen are shifted along and only the columns that come into view are drawn.
     void updateMovedStrip(int shownBefore);
 };
 
