@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -312,17 +311,12 @@ TEST_F(SettingsOnDisk, AWriteThatFailsHalfwayKeepsTheOldFile)
 
     // Files of this process may not grow past 100 bytes, root's included: the write fails in the
     // middle of the temporary file.
-    struct rlimit saved
+    std::optional<Failure> failure;
     {
-    };
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto failure = SettingsFile::write(path(), distinctRecord());
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+        test::FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.active());
+        failure = SettingsFile::write(path(), distinctRecord());
+    }
 
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->code, 57);

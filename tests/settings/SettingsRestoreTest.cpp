@@ -17,9 +17,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace faruna {
 namespace {
 
@@ -430,17 +427,12 @@ TEST_F(SettingsRestore, ASaveThatFailsHalfwayKeepsTheOldFileAndShowsTheBox)
     app->options().Text2[0]->setText(QStringLiteral("/new"));
 
     // No file of this process may grow past 100 bytes while the save runs.
-    struct rlimit saved
+    bool ended = false;
     {
-    };
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ended = quit(*app);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+        test::FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.active());
+        ended = quit(*app);
+    }
 
     EXPECT_TRUE(ended);
     ASSERT_EQ(boxTexts().size(), 1u);

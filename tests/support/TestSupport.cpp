@@ -3,6 +3,8 @@
 #include "common/Wait.h"
 
 #include <QFile>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace faruna::test {
 
@@ -27,6 +29,33 @@ InstantWait::InstantWait()
 InstantWait::~InstantWait()
 {
     setWaitHook({});
+}
+
+FileSizeLimit::FileSizeLimit(long long bytes)
+{
+    struct rlimit limit
+    {
+    };
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return;
+    m_saved = limit.rlim_cur;
+    m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = rlim_t(bytes);
+    m_active = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    if (m_active) {
+        struct rlimit limit
+        {
+        };
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = rlim_t(m_saved);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (m_previousHandler != SIG_ERR)
+        std::signal(SIGXFSZ, m_previousHandler);
 }
 
 QByteArray readFile(const QString &path)

@@ -41,6 +41,24 @@ private:
     std::vector<int> m_waits;
 };
 
+// While it lives, no file this process writes may grow past `bytes`, root's included; a write
+// beyond that fails with an error instead of the signal that would end the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(long long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool active() const { return m_active; }
+
+private:
+    bool m_active = false;
+    unsigned long long m_saved = 0;
+    void (*m_previousHandler)(int) = nullptr;
+};
+
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);
 
