@@ -157,9 +157,15 @@ DotFont::~DotFont() = default;
 
 std::unique_ptr<DotFont> DotFont::open(const QString &path)
 {
-    std::optional<QByteArray> bytes = readBounded(path);
-    if (bytes && isGzip(*bytes))
-        bytes = gunzip(*bytes);
+    const std::optional<QByteArray> bytes = readBounded(path);
+    return bytes ? fromBytes(*bytes) : nullptr;
+}
+
+std::unique_ptr<DotFont> DotFont::fromBytes(const QByteArray &fileBytes)
+{
+    if (fileBytes.size() > MaxFileBytes)
+        return nullptr;
+    std::optional<QByteArray> bytes = isGzip(fileBytes) ? gunzip(fileBytes) : fileBytes;
     if (!bytes || bytes->isEmpty() || bytes->size() > MaxFontBytes)
         return nullptr;
 

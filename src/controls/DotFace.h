@@ -38,6 +38,8 @@ public:
     // Nothing when the file is missing, is no regular file, passes the limits, or holds no
     // bitmap font of one strike.
     static std::unique_ptr<DotFont> open(const QString &path);
+    // The same from the file's bytes.
+    static std::unique_ptr<DotFont> fromBytes(const QByteArray &bytes);
     ~DotFont();
     DotFont(const DotFont &) = delete;
     DotFont &operator=(const DotFont &) = delete;
