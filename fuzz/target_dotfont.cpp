@@ -4,6 +4,8 @@
 #include "FuzzSupport.h"
 #include "controls/DotFace.h"
 
+#include <cstdlib>
+
 using namespace faruna;
 
 FARUNA_FUZZ_INITIALIZE
@@ -27,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                     "a glyph of sane size");
         fuzz::check(glyph->dots.size() == std::size_t(glyph->width) * std::size_t(glyph->height),
                     "a glyph holds its dots");
+        fuzz::check(std::abs(glyph->left) <= 64 && std::abs(glyph->top) <= 128 &&
+                        glyph->advance >= 0 && glyph->advance <= 64,
+                    "a glyph stands near its pen position");
     }
     return 0;
 }

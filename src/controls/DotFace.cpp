@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <array>
+#include <cstdlib>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -209,12 +210,17 @@ std::optional<DotGlyph> DotFont::glyph(unsigned code) const
         return std::nullopt;
     if (bitmap.width > unsigned(MaxGlyphPixels) || bitmap.rows > unsigned(MaxGlyphPixels))
         return std::nullopt;
+    // Where a glyph of a dot font can stand: within a few lines of its pen position.
+    const long advance = slot->advance.x >> 6;
+    if (std::abs(slot->bitmap_left) > MaxGlyphPixels ||
+        std::abs(slot->bitmap_top) > MaxGlyphPixels || advance < 0 || advance > MaxGlyphPixels)
+        return std::nullopt;
     DotGlyph glyph;
     glyph.left = slot->bitmap_left;
     glyph.top = m_ascent - slot->bitmap_top;
     glyph.width = int(bitmap.width);
     glyph.height = int(bitmap.rows);
-    glyph.advance = int(slot->advance.x >> 6);
+    glyph.advance = int(advance);
     glyph.dots.resize(std::size_t(glyph.width) * std::size_t(glyph.height));
     for (int y = 0; y < glyph.height; ++y) {
         const unsigned char *row = bitmap.buffer + std::ptrdiff_t(y) * bitmap.pitch;
