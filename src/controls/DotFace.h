@@ -35,7 +35,7 @@ public:
     static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
     static constexpr qint64 MaxFontBytes = 16 * 1024 * 1024; // unpacked
 
-    // Nothing when the file is missing, is no regular file, passes the limits, or holds no
+    // Nothing when the file is missing, is no regular file, is larger than the limits, or holds no
     // bitmap font of one strike.
     static std::unique_ptr<DotFont> open(const QString &path);
     // The same from the file's bytes.
