@@ -4,6 +4,7 @@
 #include "common/Fonts.h"
 #include "controls/ChimeiCtl_DX.h"
 #include "controls/ChimeiScratchCell.h"
+#include "controls/DotFace.h"
 #include "controls/ScrollClock.h"
 
 #include <QApplication>
@@ -29,6 +30,36 @@ void BM_SetChimeiTwentyCharacters(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 20);
 }
 BENCHMARK(BM_SetChimeiTwentyCharacters)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same name in the 16-dot Gothic (names and prefix): glyphs looked up and copied dot for dot
+// instead of printed.
+void BM_SetChimeiTwentyCharactersInDots(benchmark::State &state)
+{
+    faruna::ChimeiCtl_DX strip;
+    faruna::ManualScrollClock clock;
+    strip.setScrollClock(&clock);
+    strip.setTsugiwaMode(std::int16_t(state.range(0)));
+    strip.setFontMode(5);
+    strip.setTsugiwaFontMode(4);
+    strip.SetChimei(TwentyCharacters); // the fonts are read at the first name
+    for (auto _ : state) {
+        strip.SetChimei(TwentyCharacters);
+        benchmark::DoNotOptimize(strip.stripImage().constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * 20);
+}
+BENCHMARK(BM_SetChimeiTwentyCharactersInDots)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Reading the 16-dot Gothic and its half-width font, once per run of the program: the files
+// unpacked and handed to FreeType.
+void BM_ReadDotFace(benchmark::State &state)
+{
+    for (auto _ : state) {
+        faruna::setDotFontFolder({});
+        benchmark::DoNotOptimize(faruna::dotFace(faruna::DotStyle::Gothic, 16));
+    }
+}
+BENCHMARK(BM_ReadDotFace)->Unit(benchmark::kMillisecond);
 
 // One character: one print and the sampling into dots.
 void BM_DrawOneCharacter(benchmark::State &state)

@@ -1,6 +1,7 @@
 #include "ChimeiLayout.h"
 
 #include "common/Cp932.h"
+#include "controls/DotFace.h"
 
 #include <algorithm>
 #include <array>
@@ -125,8 +126,16 @@ QString horizontalForm(const QString &piece)
 
 QString faceName(ChimeiFace face)
 {
-    return face == ChimeiFace::Mincho ? QStringLiteral("ＭＳ 明朝")
-                                      : QStringLiteral("ＭＳ ゴシック");
+    switch (face) {
+    case ChimeiFace::Mincho:
+        return QStringLiteral("ＭＳ 明朝");
+    case ChimeiFace::DotGothic:
+        return dotFaceName(DotStyle::Gothic);
+    case ChimeiFace::DotMincho:
+        return dotFaceName(DotStyle::Mincho);
+    default:
+        return QStringLiteral("ＭＳ ゴシック");
+    }
 }
 
 std::int16_t firstCharCode(const QString &piece)
@@ -161,6 +170,10 @@ ChimeiFace faceForPiece(int fontMode, const QString &piece)
         return doubleByte && code >= FullWidthDigitZero && code <= FullWidthSmallZ
                    ? ChimeiFace::Gothic
                    : ChimeiFace::Mincho;
+    case 5:
+        return ChimeiFace::DotGothic;
+    case 6:
+        return ChimeiFace::DotMincho;
     default:
         return ChimeiFace::Gothic;
     }
@@ -178,6 +191,10 @@ std::optional<std::pair<ChimeiFace, ChimeiFace>> tsugiwaFaces(int tsugiwaFontMod
         return std::pair{F::Mincho, F::Mincho};
     case 3:
         return std::pair{F::Mincho, F::Gothic};
+    case 4:
+        return std::pair{F::DotGothic, F::DotGothic};
+    case 5:
+        return std::pair{F::DotMincho, F::DotMincho};
     default:
         return std::nullopt;
     }

@@ -51,20 +51,24 @@ enum class ChimeiFace
 {
     Gothic,
     Mincho,
+    DotGothic, // the 16-dot bitmap faces, offered after the device's own
+    DotMincho,
 };
 
-// The Windows face names the strip asks for (served by IPA Gothic and IPA Mincho).
+// The face names the strip asks for: the Windows faces (served by IPA Gothic and IPA Mincho)
+// and the dot faces.
 QString faceName(ChimeiFace face);
 
 // The code page 932 code of the piece's first character as the firmware saw it: a signed
 // 16-bit number, negative for double-byte codes, 0..255 for single-byte ones.
 std::int16_t firstCharCode(const QString &piece);
 
-// The face of one piece under FontMode; values outside 0..4 mean Gothic.
+// The face of one piece under FontMode; 5 and 6 are the dot Gothic and the dot Mincho for every
+// piece; values outside 0..6 mean Gothic.
 ChimeiFace faceForPiece(int fontMode, const QString &piece);
 
-// Faces of "次" and "は" under TsugiwaFontMode; nothing for values outside 0..3 (the scratch
-// cell then keeps the face it had).
+// Faces of "次" and "は" under TsugiwaFontMode, 4 and 5 the dot Gothic and the dot Mincho for
+// both; nothing for values outside 0..5 (the scratch cell then keeps the face it had).
 std::optional<std::pair<ChimeiFace, ChimeiFace>> tsugiwaFaces(int tsugiwaFontMode);
 
 } // namespace faruna

@@ -1,6 +1,7 @@
 #include "ChimeiScratchCell.h"
 
 #include "common/Fonts.h"
+#include "controls/DotFace.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -17,6 +18,15 @@ constexpr double DevicePixelsPerPoint = 96.0 / 72.0;
 // as black ink on white, so a desktop theme cannot change what becomes a dot.
 constexpr QRgb Paper = 0xFFFFFFFF;
 constexpr QRgb Ink = 0xFF000000;
+
+// The dot faces' strikes: 16 dots for the name's and the prefix's 19-pixel print, 12 dots for
+// the small "は" (16 pixels at 12 points).
+constexpr int LargeDots = 16;
+constexpr int SmallDots = 12;
+constexpr int SmallestLargePrint = 18; // pixels
+
+// The 16-dot line stands in the middle of the 18-dot cell.
+constexpr int DotInset = (ChimeiScratchCell::Size - LargeDots) / 2;
 
 } // namespace
 
@@ -61,7 +71,9 @@ void ChimeiScratchCell::setBold(bool bold)
 
 void ChimeiScratchCell::updateFont()
 {
-    m_font = fontForFace(m_face);
+    // A dot face prints in the outline face of its style wherever it cannot draw.
+    const std::optional<DotStyle> dots = dotStyleOfFace(m_face);
+    m_font = fontForFace(dots ? outlineFaceOf(*dots) : m_face);
     m_font.setPixelSize(pixelSize(m_points));
     // Bold is overstruck in Print: the IPA faces have no bold of their own, and an emboldened
     // outline fills the small counters of complex kanji at 19 pixels.
@@ -74,7 +86,7 @@ void ChimeiScratchCell::updateFont()
 
 void ChimeiScratchCell::Print(const QString &text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || printDots(text))
         return;
     if (m_ascent < 0)
         m_ascent = QFontMetrics(m_font).ascent();
@@ -90,6 +102,22 @@ void ChimeiScratchCell::Print(const QString &text)
     // to the right, so stems get two pixels wide and horizontal strokes stay apart.
     if (m_bold)
         painter.drawText(origin + QPoint(1, 0), text);
+}
+
+bool ChimeiScratchCell::printDots(const QString &text)
+{
+    const std::optional<DotStyle> style = dotStyleOfFace(m_face);
+    if (!style)
+        return false;
+    const int dots = pixelSize(m_points) >= SmallestLargePrint ? LargeDots : SmallDots;
+    const DotFace *face = dotFace(*style, dots);
+    const int top = DotInset + m_printRow;
+    if (!face || !face->print(m_image, DotInset, top, text, Ink))
+        return false;
+    // Bold as the outline faces have it: the glyphs once more, one dot to the right.
+    if (m_bold)
+        face->print(m_image, DotInset + 1, top, text, Ink);
+    return true;
 }
 
 void ChimeiScratchCell::stampDots(QImage &target, int x, int y, QRgb color) const

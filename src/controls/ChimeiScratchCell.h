@@ -2,7 +2,8 @@
 // The scratch cell `Picture3` of the stop-name strip: an 18 x 18-pixel picture, never shown,
 // that one character is printed into in black on white so that its pixels can be read back
 // as LED dots. Like the picture box it models, it keeps its face, size, bold and print row
-// from one print to the next.
+// from one print to the next. Besides the outline faces it knows the dot faces (DotFace.h),
+// whose glyphs it sets into the cell dot for dot.
 
 #include <QFont>
 #include <QImage>
@@ -35,6 +36,10 @@ public:
     int printRow() const { return m_printRow; }
 
     // Prints text in black with its top-left at (0, printRow), monochrome, clipped to the cell.
+    // A dot face puts its 16-dot line in the middle of the cell instead, (1, 1 + printRow),
+    // and a 12-dot line (the 12-point size) at the same left and top; a piece the dot face
+    // cannot draw whole, or a dot face without its files, is printed in the outline face of
+    // the same style.
     void Print(const QString &text);
     // Every exactly black pixel (a, b) becomes the 2 x 2 square (x + 3a, y + 3b) ..
     // (x + 3a + 1, y + 3b + 1) of target in color; target must be Format_RGB32 or ARGB32.
@@ -48,6 +53,7 @@ public:
 
 private:
     void updateFont();
+    bool printDots(const QString &text);
 
     QImage m_image;
     QFont m_font;

@@ -25,7 +25,8 @@ void OptionChimeiPage::createControls()
     Combo3->addItems({QStringLiteral("ゴシック体"), QStringLiteral("明朝体"),
                       QStringLiteral("漢字はゴシック、それ以外は明朝"),
                       QStringLiteral("漢字は明朝、それ以外はゴシック"),
-                      QStringLiteral("英数字はゴシック、それ以外は明朝")});
+                      QStringLiteral("英数字はゴシック、それ以外は明朝"),
+                      QStringLiteral("16ドットゴシック体"), QStringLiteral("16ドット明朝体")});
     Check4 = makeCheck(Frame11, QStringLiteral("太字（表示の不具合はサポート対象外）"),
                        {19, 94, 300, 17});
 
@@ -42,7 +43,9 @@ void OptionChimeiPage::createControls()
     Label16 = makeLabel(Frame12, QStringLiteral("フォントオプション："), {19, 96, 130, 14});
     Combo5 = makeList(Frame12, {150, 93, 300, 20});
     Combo5->addItems({QStringLiteral("すべてゴシック体"), QStringLiteral("「は」だけ明朝体"),
-                      QStringLiteral("すべて明朝体"), QStringLiteral("「は」だけゴシック体")});
+                      QStringLiteral("すべて明朝体"), QStringLiteral("「は」だけゴシック体"),
+                      QStringLiteral("すべて16ドットゴシック体"),
+                      QStringLiteral("すべて16ドット明朝体")});
     Check5 = makeCheck(Frame12, QStringLiteral("太字（表示の不具合はサポート対象外）"),
                        {19, 128, 300, 17});
     // No font or prefix option is chosen until the user or the settings file picks one.

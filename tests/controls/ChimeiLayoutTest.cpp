@@ -1,6 +1,7 @@
 // The stop-name strip's layout table, vertical-form substitutions and face rules.
 
 #include "controls/ChimeiLayout.h"
+#include "controls/DotFace.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -175,8 +176,13 @@ TEST(ChimeiLayout, FontModeChoosesTheFacePerCharacter)
         {4, u"0", F::Mincho},
         {4, u"駅", F::Mincho},
         {4, u"あ", F::Mincho},
+        // 5 and 6: the dot faces for every piece.
+        {5, u"駅", F::DotGothic},
+        {5, u"A", F::DotGothic},
+        {6, u"あ", F::DotMincho},
+        {6, u"Ａ", F::DotMincho},
         // Values not listed mean Gothic.
-        {5, u"あ", F::Gothic},
+        {7, u"あ", F::Gothic},
         {-1, u"駅", F::Gothic},
     };
     for (const FaceCase &c : cases)
@@ -192,10 +198,14 @@ TEST(ChimeiLayout, TsugiwaFontModeChoosesBothFaces)
     EXPECT_EQ(tsugiwaFaces(1), Pair(F::Gothic, F::Mincho));
     EXPECT_EQ(tsugiwaFaces(2), Pair(F::Mincho, F::Mincho));
     EXPECT_EQ(tsugiwaFaces(3), Pair(F::Mincho, F::Gothic));
-    EXPECT_FALSE(tsugiwaFaces(4).has_value());
+    EXPECT_EQ(tsugiwaFaces(4), Pair(F::DotGothic, F::DotGothic));
+    EXPECT_EQ(tsugiwaFaces(5), Pair(F::DotMincho, F::DotMincho));
+    EXPECT_FALSE(tsugiwaFaces(6).has_value());
     EXPECT_FALSE(tsugiwaFaces(-1).has_value());
     EXPECT_EQ(faceName(F::Gothic), QStringLiteral("ＭＳ ゴシック"));
     EXPECT_EQ(faceName(F::Mincho), QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(faceName(F::DotGothic), dotFaceName(DotStyle::Gothic));
+    EXPECT_EQ(faceName(F::DotMincho), dotFaceName(DotStyle::Mincho));
 }
 
 } // namespace

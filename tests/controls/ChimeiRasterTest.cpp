@@ -1,6 +1,8 @@
 // The stop-name strip on pixels: characters become 2 x 2 dots on a 3-pixel pitch, the prefix
 // takes its own colour, faces and size, and the layout puts every piece in its cell.
 
+#include "ChimeiDots.h"
+
 #include "controls/ChimeiCtl_D.h"
 #include "controls/ChimeiCtl_DX.h"
 #include "controls/ChimeiLayout.h"
@@ -19,35 +21,10 @@ constexpr OleColor Fore = 0x0000FF00;   // green dots
 constexpr OleColor Prefix = 0x00FF0000; // blue prefix
 constexpr int Cell = 54;
 
-QRgb rgb(OleColor color)
-{
-    return toQColor(color).rgb() | 0xFF000000u;
-}
-
-// Which of the 18 x 18 dot places of the cell at strip x hold a dot of the colour.
-using DotGrid = std::array<std::array<bool, 18>, 18>;
-
-DotGrid dotsAt(const QImage &strip, int x, OleColor color)
-{
-    DotGrid grid{};
-    for (int b = 0; b < 18; ++b)
-        for (int a = 0; a < 18; ++a) {
-            const int px = x + 3 * a;
-            const int py = 3 * b;
-            if (px >= 0 && px + 1 < strip.width())
-                grid[b][a] = strip.pixel(px, py) == rgb(color);
-        }
-    return grid;
-}
-
-int dotCount(const DotGrid &grid)
-{
-    int n = 0;
-    for (const auto &row : grid)
-        for (bool dot : row)
-            n += dot;
-    return n;
-}
+using test::dotCount;
+using test::DotGrid;
+using test::dotsAt;
+using test::rgb;
 
 int topRow(const DotGrid &grid)
 {

@@ -1,6 +1,8 @@
 // The demo settings tool: what a new user's first start of the demo program finds chosen.
 
 #include "app/App.h"
+#include "app/Form1.h"
+#include "controls/ChimeiCtl_DX.h"
 #include "operation/frmCtl.h"
 #include "settings/SettingsFile.h"
 #include "settings/frmOption.h"
@@ -52,6 +54,8 @@ TEST(DemoSettings, TheDemoStartsWithItsRouteSoundsPrefixAndPlugin)
     EXPECT_EQ(record.soundInfo.Option2[0], -1); // stepping: always the chosen sound
     EXPECT_EQ(record.soundInfo.Option2[2], -1); // announcements: always the chime
     EXPECT_EQ(record.chimeiInfo.Combo6, 1);     // "次は" shown
+    EXPECT_EQ(record.chimeiInfo.Combo3, 5);     // the names in the 16-dot Gothic
+    EXPECT_EQ(record.chimeiInfo.Combo5, 4);     // and "次は" too
     EXPECT_EQ(record.seirikenInfo.chkUseSeiriPrev, 1);
     expectDemoFile(folder.path(), record.seirikenInfo.txtSeiriPlgDir);
     EXPECT_TRUE(record.seirikenInfo.txtSeiriPlgDir.endsWith(QStringLiteral("/classic.4SP")));
@@ -74,6 +78,8 @@ TEST(DemoSettings, TheDemoProgramStartsWithThemWithoutABox)
     app.start();
     EXPECT_TRUE(messages.messages().empty());
     EXPECT_EQ(app.options().Combo6->currentIndex(), 1);
+    EXPECT_EQ(app.panel().ChimeiCtl->FontMode(), 5);
+    EXPECT_EQ(app.panel().ChimeiCtl->TsugiwaFontMode(), 4);
     EXPECT_TRUE(app.controlPanel().Check4->isChecked());
     // The digit lists are in front, as the README's first trip expects.
     EXPECT_EQ(app.controlPanel().entryPanelIndex(), 1);

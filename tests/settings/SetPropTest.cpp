@@ -132,6 +132,21 @@ TEST_F(SetProp, StopNameOptionsReachTheStripInTheirOrder)
     EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), toQColor(0x00203040));
 }
 
+TEST_F(SetProp, TheDotFaceItemsAfterTheListsOwnReachTheStripByTheirIndex)
+{
+    ChimeiCtl_DX &strip = *panel.ChimeiCtl;
+    const std::pair<int, int> cases[] = {{5, 4}, {6, 5}};
+    for (const auto &[fontItem, prefixItem] : cases) {
+        options.Combo3->setCurrentIndex(fontItem);
+        options.Combo5->setCurrentIndex(prefixItem);
+        options.SetProp();
+        EXPECT_EQ(strip.FontMode(), fontItem);
+        EXPECT_EQ(strip.TsugiwaFontMode(), prefixItem);
+    }
+    EXPECT_EQ(options.Combo3->itemText(5), QStringLiteral("16ドットゴシック体"));
+    EXPECT_EQ(options.Combo5->itemText(4), QStringLiteral("すべて16ドットゴシック体"));
+}
+
 TEST_F(SetProp, UnselectedListsPassMinusOneAndGreyedBoxesAreNotBold)
 {
     ChimeiCtl_DX &strip = *panel.ChimeiCtl;

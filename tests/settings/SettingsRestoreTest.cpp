@@ -371,6 +371,8 @@ TEST_F(SettingsRestore, StoredValuesAControlCannotHoldShowTheBoxAndStopThere)
         {"Combo2", 12, 380},              // twelve styles: 0 to 11
         {"Check2", 3, 380},               // check states are 0, 1, 2
         {"Combo3", -2, 380},              // -1 is the lowest list index
+        {"Combo3", 7, 380},               // five faces and the two dot faces
+        {"Combo5", 6, 380},               // four pairs of faces and the two dot faces
         {"Command9(1)", 0x01000000, 380}, // no colour
         {"frmCtl.Check4", 5, 380},
     };
@@ -388,6 +390,20 @@ TEST_F(SettingsRestore, StoredValuesAControlCannotHoldShowTheBoxAndStopThere)
         EXPECT_EQ(app->options().Text2[1]->text(), QStringLiteral("放送")); // read before the box
         EXPECT_NE(app->panel().x(), 30);                                    // skipped after it
     }
+}
+
+TEST_F(SettingsRestore, TheDotFacesAreRestoredAsEveryOtherListItem)
+{
+    SettingsLayout layout(QStringLiteral("2030/01/02"));
+    layout.set("Combo3", 6).set("Combo5", 5);
+    test::writeFile(path(), layout.bytes());
+    const std::size_t before = boxTexts().size();
+    auto app = startApp();
+    EXPECT_EQ(boxTexts().size(), before);
+    EXPECT_EQ(app->options().Combo3->currentIndex(), 6);
+    EXPECT_EQ(app->options().Combo5->currentIndex(), 5);
+    EXPECT_EQ(app->panel().ChimeiCtl->FontMode(), 6);
+    EXPECT_EQ(app->panel().ChimeiCtl->TsugiwaFontMode(), 5);
 }
 
 TEST_F(SettingsRestore, ASaveIntoAFolderThatCannotBeWrittenShowsTheBoxAndStillQuits)

@@ -334,18 +334,21 @@ TEST_F(OptionsDialog, ControlsStartWithTheirDefaults)
     EXPECT_EQ(itemsOf(o.Combo1), numbers(150));
     EXPECT_EQ(o.Combo1->currentIndex(), 0);
 
-    EXPECT_EQ(itemsOf(o.Combo3),
-              (QStringList{QStringLiteral("ゴシック体"), QStringLiteral("明朝体"),
-                           QStringLiteral("漢字はゴシック、それ以外は明朝"),
-                           QStringLiteral("漢字は明朝、それ以外はゴシック"),
-                           QStringLiteral("英数字はゴシック、それ以外は明朝")}));
+    EXPECT_EQ(
+        itemsOf(o.Combo3),
+        (QStringList{QStringLiteral("ゴシック体"), QStringLiteral("明朝体"),
+                     QStringLiteral("漢字はゴシック、それ以外は明朝"),
+                     QStringLiteral("漢字は明朝、それ以外はゴシック"),
+                     QStringLiteral("英数字はゴシック、それ以外は明朝"),
+                     QStringLiteral("16ドットゴシック体"), QStringLiteral("16ドット明朝体")}));
     EXPECT_EQ(itemsOf(o.Combo6), (QStringList{QStringLiteral("「次は」表示なし"),
                                               QStringLiteral("「次は」を表示（「は」が小さい）"),
                                               QStringLiteral("「次は」を表示（同じ大きさ）")}));
-    EXPECT_EQ(
-        itemsOf(o.Combo5),
-        (QStringList{QStringLiteral("すべてゴシック体"), QStringLiteral("「は」だけ明朝体"),
-                     QStringLiteral("すべて明朝体"), QStringLiteral("「は」だけゴシック体")}));
+    EXPECT_EQ(itemsOf(o.Combo5),
+              (QStringList{QStringLiteral("すべてゴシック体"), QStringLiteral("「は」だけ明朝体"),
+                           QStringLiteral("すべて明朝体"), QStringLiteral("「は」だけゴシック体"),
+                           QStringLiteral("すべて16ドットゴシック体"),
+                           QStringLiteral("すべて16ドット明朝体")}));
     for (const QComboBox *unset : {o.Combo3, o.Combo5, o.Combo6})
         EXPECT_EQ(unset->currentIndex(), -1);
     EXPECT_EQ(o.Check4->checkState(), Qt::Unchecked);

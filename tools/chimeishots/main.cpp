@@ -3,7 +3,8 @@
 // Each case gives <case>.png (what the 432 x 56 window shows; for a scrolling name the moment
 // its start reaches the left edge) and <case>_strip.png (the whole strip). sheet.png stacks
 // every case at twice the size; strip.png only the panel's own cases: "系統選別中", one, eight
-// and twelve characters, with and without the prefix.
+// and twelve characters, with and without the prefix; strip-dots-before.png and
+// strip-dots-after.png the same complex kanji in the outline faces and in the dot faces.
 
 #include "common/Fonts.h"
 #include "controls/ChimeiCtl_DX.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QPainter>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,6 +28,8 @@ struct Case
     std::int16_t fontMode = 0;
     bool bold = false;
     bool panel = false; // also on strip.png
+    std::int16_t tsugiwaFontMode = 0;
+    const char *sheet = nullptr; // also on this sheet
 };
 
 const Case Cases[] = {
@@ -45,6 +50,12 @@ const Case Cases[] = {
     {"mixed_mode2", u"みなと公園", 2, 2},
     {"bold", u"中央公園", 2, 0, true},
     {"arrows", u"北↑南↓丨", 0},
+    {"kanji_prefix", u"療養所前", 1, 0, false, false, 0, "strip-dots-before"},
+    {"kanji_long", u"市立総合医療センター前", 0, 0, false, false, 0, "strip-dots-before"},
+    {"dots_prefix", u"療養所前", 1, 5, false, false, 4, "strip-dots-after"},
+    {"dots_long", u"市立総合医療センター前", 0, 5, false, false, 4, "strip-dots-after"},
+    {"dots_mincho", u"市立総合医療センター前", 1, 6, false, false, 5},
+    {"dots_halfwidth", u"JR ﾊﾞｽ ｾﾝﾀｰ", 0, 5},
 };
 
 // Stacks the shots at twice the size on a dark ground.
@@ -85,6 +96,7 @@ int main(int argc, char **argv)
     faruna::ManualScrollClock clock;
     std::vector<QImage> all;
     std::vector<QImage> panel;
+    std::map<std::string, std::vector<QImage>> sheets;
     for (const Case &c : Cases) {
         // The panel's instance: its design colours, everything else at the defaults.
         faruna::ChimeiCtl_DX strip;
@@ -94,6 +106,7 @@ int main(int argc, char **argv)
         strip.setTsugiwaMode(c.tsugiwaMode);
         strip.setFontMode(c.fontMode);
         strip.setFontBold(c.bold);
+        strip.setTsugiwaFontMode(c.tsugiwaFontMode);
         strip.SetChimei(QString::fromUtf16(c.name));
         // A scrolling name: step the clock until its beginning reaches the left edge.
         for (int ms = 0; strip.isScrolling() && strip.stripX() > 0 && ms < 1000000; ++ms) {
@@ -108,7 +121,11 @@ int main(int argc, char **argv)
         all.push_back(window);
         if (c.panel)
             panel.push_back(window);
+        if (c.sheet)
+            sheets[c.sheet].push_back(window);
     }
+    for (const auto &[name, shots] : sheets)
+        saveSheet(shots, out.filePath(QString::fromStdString(name) + QStringLiteral(".png")));
     saveSheet(all, out.filePath(QStringLiteral("sheet.png")));
     saveSheet(panel, out.filePath(QStringLiteral("strip.png")));
     return 0;

@@ -37,10 +37,10 @@ void chooseDemoOptions(App &app, const QString &folder)
     o.txtSelectSound[7]->setText(inFolder + QStringLiteral("step.wav"));
     o.txtSelectSound[3]->setText(inFolder + QStringLiteral("chime.wav"));
     o.txtSelectSound[4]->setText(inFolder + QStringLiteral("chime.wav"));
-    // The stop names in Gothic, with "次は" before every name but the first.
-    o.Combo3->setCurrentIndex(0);
+    // The stop names in the 16-dot Gothic, with "次は" before every name but the first.
+    o.Combo3->setCurrentIndex(5);
     o.Combo6->setCurrentIndex(1);
-    o.Combo5->setCurrentIndex(0);
+    o.Combo5->setCurrentIndex(4);
     // The ticket preview with the classic plug-in, open on the control panel.
     o.chkUseSeiriPrev->setCheckState(Qt::Checked);
     o.txtSeiriPlgDir->setText(inFolder + QStringLiteral("classic.4SP"));
