@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QPainter painter(&image);
     SeirikenTicket ticket;
     ticket.stopName = QStringLiteral("市役所前");
-    ticket.date = QStringLiteral("12/20");
+    ticket.date = QStringLiteral("12-20-2026"); // as the console hands today's date
     ticket.time = QStringLiteral("14:05");
     ticket.route = 12;
     ticket.ticketNo = 3;

@@ -2,6 +2,7 @@
 
 #include "common/Fonts.h"
 #include "reslib/SeirikenBarcode.h"
+#include "reslib/SeirikenDate.h"
 
 #include <QFont>
 #include <QPainter>
@@ -55,7 +56,8 @@ QString seirikenFieldText(SeirikenField field, const SeirikenPlugin &plugin,
     case SeirikenField::Stop:
         return ticket.stopName;
     case SeirikenField::Date:
-        return ticket.date;
+        return plugin.dateLayout.isEmpty() ? ticket.date
+                                           : layOutDate(ticket.date, plugin.dateLayout);
     case SeirikenField::Time:
         return ticket.time;
     case SeirikenField::Route:

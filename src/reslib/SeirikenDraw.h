@@ -14,7 +14,7 @@ namespace faruna {
 struct SeirikenTicket
 {
     QString stopName;
-    QString date;
+    QString date; // as the console hands it; the plug-in's date layout re-orders it
     QString time;
     std::int32_t route = 0;
     std::int16_t ticketNo = 0;
@@ -23,6 +23,7 @@ struct SeirikenTicket
 };
 
 // The text a field prints on this ticket; a company index outside the list prints nothing.
+// The date follows the plug-in's date layout.
 QString seirikenFieldText(SeirikenField field, const SeirikenPlugin &plugin,
                           const SeirikenTicket &ticket);
 

@@ -2,6 +2,7 @@
 #include "common/FileSystem.h"
 
 #include "reslib/SeirikenBarcode.h"
+#include "reslib/SeirikenDate.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -337,7 +338,8 @@ std::optional<SeirikenPlugin> parseSeirikenPlugin(QByteArrayView bytes, QString 
     Reader r(top, fault, QString());
     QString format;
     int version = 0;
-    if (!r.onlyKeys({"format", "version", "info", "notes", "companies", "elements"}) ||
+    if (!r.onlyKeys(
+            {"format", "version", "info", "notes", "companies", "dateLayout", "elements"}) ||
         !r.text("format", 64, format) ||
         !r.integer("version", FormatVersion, FormatVersion, version))
         return refuse(QString());
@@ -351,6 +353,16 @@ std::optional<SeirikenPlugin> parseSeirikenPlugin(QByteArrayView bytes, QString 
 
     if (!r.text("notes", MaxNotesLength, plugin.notes, QString()))
         return refuse(QString());
+
+    if (!r.text("dateLayout", MaxDateLayoutLength, plugin.dateLayout, QString()))
+        return refuse(QString());
+    if (r.has("dateLayout")) {
+        QString what;
+        if (plugin.info.date != 1)
+            return refuse(QStringLiteral("a date layout on a ticket that prints no date"));
+        if (!isDateLayout(plugin.dateLayout, &what))
+            return refuse(what);
+    }
 
     const QJsonValue companies = top.value(QLatin1String("companies"));
     if (!companies.isUndefined()) {

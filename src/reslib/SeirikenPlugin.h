@@ -83,6 +83,8 @@ struct SeirikenPlugin
     PlgInfo info;
     QString notes;
     QStringList companies;
+    // How the printer lays out the date it is handed ("" = as handed); see SeirikenDate.h.
+    QString dateLayout;
     QList<SeirikenElement> elements;
 };
 

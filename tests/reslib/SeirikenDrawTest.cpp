@@ -1,12 +1,14 @@
 // The plug-in bridge and the tickets it draws, looked at on pixels: the number where the sample
 // puts it, and bars that a reader written here decodes back to route and stop.
 
+#include "reslib/SeirikenDraw.h"
 #include "reslib/SeirikenBarcode.h"
 #include "reslib/Zk4Plugin.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>
 #include <QImage>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -262,6 +264,173 @@ TEST(SeirikenBarcode, SerialSchemeCarriesTheRouteNumberItself)
     const std::vector<bool> early = SeirikenBarcodeBars(info, 12, 1);
     EXPECT_EQ(std::vector<bool>(early.begin() + 5, early.begin() + 8),
               (std::vector<bool>{false, false, false}));
+}
+
+// A plug-in of one ticket 60 x 40 with the given elements (JSON text), every field printed.
+SeirikenPlugin pluginOf(const QByteArray &elements)
+{
+    const QByteArray json = R"({"format": "faruna-ticket", "version": 1,
+        "info": {"width": 60, "height": 40, "date": 1, "time": 1, "route": 1, "stopName": 1,
+                 "barcode": 0, "bars": 0, "maxRoute": 0, "barcodeScheme": 1,
+                 "firstStop": 0, "lastStop": 0, "company": 0},
+        "elements": )" + elements +
+                            "}";
+    QString why;
+    const std::optional<SeirikenPlugin> plugin = parseSeirikenPlugin(json, &why);
+    EXPECT_TRUE(plugin) << why.toStdString();
+    return plugin.value_or(SeirikenPlugin{});
+}
+
+QImage drawTicket(const SeirikenPlugin &plugin, std::int16_t ticketNo)
+{
+    QImage image = blank(plugin.info.width, plugin.info.height);
+    SeirikenTicket ticket;
+    ticket.ticketNo = ticketNo;
+    QPainter painter(&image);
+    drawSeiriken(painter, plugin, ticket);
+    painter.end();
+    return image;
+}
+
+TEST(SeirikenPicture, ABoxOutlineIsPenPixelsInsideEveryEdge)
+{
+    struct Case
+    {
+        const char *element;
+        QRect box;
+        int pen; // 0: filled
+    };
+    const Case cases[] = {
+        {R"({"type": "box", "x": 5, "y": 4, "width": 30, "height": 20})", {5, 4, 30, 20}, 1},
+        {R"({"type": "box", "x": 5, "y": 4, "width": 30, "height": 20, "pen": 3})",
+         {5, 4, 30, 20},
+         3},
+        {R"({"type": "box", "x": 0, "y": 0, "width": 60, "height": 40, "pen": 2})",
+         {0, 0, 60, 40},
+         2},
+        // A pen wider than the box fills it, and no further.
+        {R"({"type": "box", "x": 10, "y": 10, "width": 4, "height": 3, "pen": 5})",
+         {10, 10, 4, 3},
+         5},
+        {R"({"type": "box", "x": 7, "y": 8, "width": 9, "height": 6, "fill": true})",
+         {7, 8, 9, 6},
+         0},
+    };
+    for (const Case &c : cases) {
+        const QImage image = drawTicket(pluginOf(QByteArray("[") + c.element + "]"), 1);
+        QRect inner = c.pen == 0 ? QRect() : c.box.adjusted(c.pen, c.pen, -c.pen, -c.pen);
+        if (!inner.isValid())
+            inner = QRect();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const bool outline = c.box.contains(x, y) && !inner.contains(x, y);
+                ASSERT_EQ(dark(image.pixel(x, y)), outline) << c.element << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(SeirikenPicture, ZeroPaddedNumbersPadTicketZeroToo)
+{
+    // The number drawn as a number element and the same digits as plain text must match.
+    const auto number = [](int digits) {
+        return pluginOf(R"([{"type": "number", "x": 0, "y": 0, "width": 60, "height": 40,
+                              "size": 20, "align": "center", "digits": )" +
+                        QByteArray::number(digits) + "}]");
+    };
+    const auto text = [](const char *digits) {
+        return drawTicket(pluginOf(R"([{"type": "text", "x": 0, "y": 0, "width": 60, "height": 40,
+                                         "size": 20, "align": "center", "text": ")" +
+                                   QByteArray(digits) + "\"}]"),
+                          1);
+    };
+    EXPECT_EQ(drawTicket(number(3), 0), text("000"));
+    EXPECT_EQ(drawTicket(number(3), 7), text("007"));
+    EXPECT_EQ(drawTicket(number(3), 1234), text("1234"));
+    EXPECT_EQ(drawTicket(number(0), 0), text("0"));
+    EXPECT_NE(text("000"), text("0"));
+}
+
+TEST(SeirikenPicture, ShortBarsFillOnlyTheLowerHalf)
+{
+    // Scheme 1, routes up to 1, stops up to 1: start, route, stop, parity, end; route 0 and
+    // stop 0 leave the route, stop and parity bars short.
+    SeirikenPlugin plugin;
+    plugin.info.width = 60;
+    plugin.info.height = 40;
+    plugin.info.barcode = 1;
+    plugin.info.bars = 5;
+    plugin.info.maxRoute = 1;
+    plugin.info.barcodeScheme = 1;
+    plugin.info.lastStop = 1;
+    SeirikenElement code;
+    code.kind = SeirikenElement::Kind::Barcode;
+    code.rect = QRect(10, 7, 40, 22); // slots of 8 pixels, bars 4 wide; half height 11
+    plugin.elements.append(code);
+    QImage image = blank(60, 40);
+    QPainter painter(&image);
+    drawSeiriken(painter, plugin, SeirikenTicket{});
+    painter.end();
+
+    const bool tall[5] = {true, false, false, false, true};
+    for (int bar = 0; bar < 5; ++bar) {
+        for (int x = 10 + 8 * bar; x < 10 + 8 * bar + 8; ++x) {
+            const bool onBar = x < 10 + 8 * bar + 4;
+            for (int y = 0; y < 40; ++y) {
+                const bool want = onBar && y >= (tall[bar] ? 7 : 18) && y <= 28;
+                ASSERT_EQ(dark(image.pixel(x, y)), want)
+                    << "bar " << bar << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(SeirikenPicture, TheDateIsPrintedInThePluginsLayout)
+{
+    // Both demo plug-ins print 2026/12/21 whichever of the console's two forms they are handed.
+    for (const QString &path : {Classic, Barcode}) {
+        Ticket today;
+        today.date = QStringLiteral("12-21-2026");
+        Ticket fixed = today;
+        fixed.date = QStringLiteral("2026/12/21");
+        Ticket other = today;
+        other.date = QStringLiteral("12-22-2026");
+        const QImage a = draw(path, today);
+        EXPECT_EQ(a, draw(path, fixed)) << path.toStdString();
+        EXPECT_NE(a, draw(path, other)) << path.toStdString();
+    }
+    const std::optional<SeirikenPlugin> classic = readSeirikenPlugin(Classic);
+    ASSERT_TRUE(classic);
+    SeirikenTicket ticket;
+    ticket.date = QStringLiteral("12-21-2026");
+    EXPECT_EQ(seirikenFieldText(SeirikenField::Date, *classic, ticket),
+              QStringLiteral("2026/12/21"));
+    // Without a layout the date is printed as handed.
+    SeirikenPlugin plain = *classic;
+    plain.dateLayout.clear();
+    EXPECT_EQ(seirikenFieldText(SeirikenField::Date, plain, ticket), QStringLiteral("12-21-2026"));
+}
+
+TEST(SeirikenBarcode, PairedSchemeWithAnOddRouteMaximumKeepsItsLastPair)
+{
+    PlgInfo info;
+    info.barcode = 1;
+    info.bars = 16;
+    info.maxRoute = 15; // routes 15 and 16 would be pair 8: four bars
+    info.barcodeScheme = 2;
+    info.firstStop = 1;
+    info.lastStop = 7; // 3 bars
+    EXPECT_EQ(barcodeRouteBars(info), 4);
+    EXPECT_EQ(barcodeNeededBars(info), 1 + 4 + 1 + 3 + 1 + 1);
+    // start 1 | pair 8 = 1000 | outbound 0 | stop 5 = 101 | parity of three tall bars 1 |
+    // padding | end 1
+    const std::vector<bool> expected{true, true, false, false, false, false, true,  false,
+                                     true, true, false, false, false, false, false, true};
+    EXPECT_EQ(SeirikenBarcodeBars(info, 15, 5), expected);
+    // Route 16 lies beyond the maximum: sent as 0.
+    const std::vector<bool> beyond = SeirikenBarcodeBars(info, 16, 5);
+    EXPECT_EQ(std::vector<bool>(beyond.begin() + 1, beyond.begin() + 6),
+              (std::vector<bool>{false, false, false, false, false}));
 }
 
 } // namespace

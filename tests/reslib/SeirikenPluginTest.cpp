@@ -40,6 +40,7 @@ TEST(SeirikenPluginFormat, ReadsEveryFieldOfTheClassicSample)
     EXPECT_EQ(fieldsOf(plugin->info), expected);
     EXPECT_TRUE(plugin->notes.startsWith(QStringLiteral("昔ながらの整理券です。\n")));
     EXPECT_EQ(plugin->companies, QStringList{QStringLiteral("みなと交通")});
+    EXPECT_EQ(plugin->dateLayout, QStringLiteral("yyyy/MM/dd"));
 
     ASSERT_EQ(plugin->elements.size(), 9);
     const SeirikenElement &outline = plugin->elements.at(0);
@@ -86,6 +87,7 @@ TEST(SeirikenPluginFormat, ReadsTheBarcodeSample)
     EXPECT_EQ(fieldsOf(plugin->info), expected);
     EXPECT_EQ(plugin->companies,
               (QStringList{QStringLiteral("みなと交通"), QStringLiteral("みなと観光バス")}));
+    EXPECT_EQ(plugin->dateLayout, QStringLiteral("yyyy/MM/dd"));
     ASSERT_FALSE(plugin->elements.isEmpty());
     EXPECT_EQ(plugin->elements.back().kind, SeirikenElement::Kind::Barcode);
     EXPECT_EQ(plugin->elements.back().rect, QRect(16, 84, 192, 22));
@@ -213,6 +215,18 @@ TEST(SeirikenPluginFormat, RefusesBadFilesWhole)
         {"bars narrower than two pixels", setElement(1, "width", 39)},
         {"stop range reversed", setInfo("firstStop", 51)},
         {"bar code without routes", setInfo("maxRoute", 0)},
+        {"date layout not a text", [](QJsonObject &o) { o["dateLayout"] = 1; }},
+        {"empty date layout", [](QJsonObject &o) { o["dateLayout"] = ""; }},
+        {"unknown date code", [](QJsonObject &o) { o["dateLayout"] = "yyyy/mm/dd"; }},
+        {"date layout on a ticket without a date",
+         [](QJsonObject &o) {
+             o["dateLayout"] = "yyyy/MM/dd";
+             QJsonObject info = o["info"].toObject();
+             info["date"] = 0;
+             o["info"] = info;
+             // The only text then prints no date either.
+             o["elements"] = QJsonArray{o["elements"].toArray().at(1)};
+         }},
     };
     for (const Case &c : cases) {
         QJsonObject object = validPlugin();
@@ -234,6 +248,55 @@ TEST(SeirikenPluginFormat, RefusesBadFilesWhole)
     };
     for (const QByteArray &bytes : raw)
         EXPECT_FALSE(parseSeirikenPlugin(bytes)) << bytes.left(40).toStdString();
+}
+
+// The limits that refuse a file, each seen from both sides: the last value that loads and the
+// first that is refused.
+TEST(SeirikenPluginFormat, LimitsHoldAtTheirEdges)
+{
+    struct Case
+    {
+        const char *name;
+        Change change;
+        bool loads;
+    };
+    // validPlugin's bar code: serial route numbers up to 99 (7 bars) and stops up to 50 (6 bars)
+    // take start + 7 + 6 + parity + end = 16 bars; route pairs up to 50 (6 bars) and a direction
+    // bar take as many.
+    const auto paired = [](int bars) {
+        return [bars](QJsonObject &o) {
+            setInfo("barcodeScheme", 2)(o);
+            setInfo("bars", bars)(o);
+        };
+    };
+    const auto company = [](int value, const char *text) {
+        return [value, text](QJsonObject &o) {
+            setInfo("company", value)(o);
+            setElement(0, "text", text)(o);
+        };
+    };
+    const Case cases[] = {
+        {"first stop equal to the last", setInfo("firstStop", 50), true},
+        {"first stop one above the last", setInfo("firstStop", 51), false},
+        {"exactly enough bars", setInfo("bars", 16), true},
+        {"one bar short", setInfo("bars", 15), false},
+        {"paired: exactly enough bars", paired(16), true},
+        {"paired: one bar short", paired(15), false},
+        {"company field with company switching", company(1, "{company}"), true},
+        {"company field without company switching", company(0, "{company}"), false},
+        {"no company field, no company switching", company(0, "{stop}"), true},
+        {"date layout of 32 characters",
+         [](QJsonObject &o) { o["dateLayout"] = "yyyy/MM/dd" + QString(22, u' '); }, true},
+        {"date layout of 33 characters",
+         [](QJsonObject &o) { o["dateLayout"] = "yyyy/MM/dd" + QString(23, u' '); }, false},
+    };
+    for (const Case &c : cases) {
+        QJsonObject object = validPlugin();
+        c.change(object);
+        QString why;
+        EXPECT_EQ(parseSeirikenPlugin(bytesOf(object), &why).has_value(), c.loads)
+            << c.name << ": " << why.toStdString();
+    }
 }
 
 TEST(SeirikenPluginFormat, RefusesAFileAboveOneMegabyteEvenWhenValid)

@@ -3,9 +3,11 @@
 // Each case gives <case>.png (what the 432 x 56 window shows; for a scrolling name the moment
 // its start reaches the left edge) and <case>_strip.png (the whole strip). sheet.png stacks
 // every case at twice the size; strip.png only the panel's own cases: "系統選別中", one, eight
-// and twelve characters, with and without the prefix; strip-dots-before.png and
-// strip-dots-after.png the same complex kanji in the outline faces and in the dot faces.
+// and twelve characters, with and without the prefix, in the demo's colours (as a bus shows
+// them: amber dots on black); strip-dots-before.png and strip-dots-after.png the same complex
+// kanji in the outline faces and in the dot faces.
 
+#include "../demosettings/DemoLook.h"
 #include "common/Fonts.h"
 #include "controls/ChimeiCtl_DX.h"
 #include "controls/ScrollClock.h"
@@ -94,33 +96,44 @@ int main(int argc, char **argv)
     QDir().mkpath(out.path());
 
     faruna::ManualScrollClock clock;
-    std::vector<QImage> all;
-    std::vector<QImage> panel;
-    std::map<std::string, std::vector<QImage>> sheets;
-    for (const Case &c : Cases) {
-        // The panel's instance: its design colours, everything else at the defaults.
+    // The window as it shows a case, for a scrolling name the moment its start reaches the left
+    // edge; the whole strip into *wholeStrip when asked.
+    const auto shoot = [&clock](const Case &c, faruna::OleColor back, faruna::OleColor fore,
+                                faruna::OleColor prefix, QImage *wholeStrip) {
         faruna::ChimeiCtl_DX strip;
-        strip.readProperties({{QStringLiteral("BackColor"), 0x00404040u},
-                              {QStringLiteral("ForeColor"), 0x0080C0FFu}});
+        strip.readProperties(
+            {{QStringLiteral("BackColor"), back}, {QStringLiteral("ForeColor"), fore}});
+        strip.setTsugiwaColor(prefix);
         strip.setScrollClock(&clock);
         strip.setTsugiwaMode(c.tsugiwaMode);
         strip.setFontMode(c.fontMode);
         strip.setFontBold(c.bold);
         strip.setTsugiwaFontMode(c.tsugiwaFontMode);
         strip.SetChimei(QString::fromUtf16(c.name));
-        // A scrolling name: step the clock until its beginning reaches the left edge.
         for (int ms = 0; strip.isScrolling() && strip.stripX() > 0 && ms < 1000000; ++ms) {
             clock.advance(1.0);
             strip.advanceScroll();
         }
+        if (wholeStrip)
+            *wholeStrip = strip.stripImage();
+        return strip.windowImage();
+    };
+    const faruna::OleColor designPrefix = faruna::ChimeiCtl_DX().TsugiwaColor();
+    std::vector<QImage> all;
+    std::vector<QImage> panel;
+    std::map<std::string, std::vector<QImage>> sheets;
+    for (const Case &c : Cases) {
+        // The panel's instance: its design colours, everything else at the defaults.
+        QImage wholeStrip;
+        const QImage window = shoot(c, 0x00404040u, 0x0080C0FFu, designPrefix, &wholeStrip);
         const QString base = out.filePath(QString::fromLatin1(c.file));
-        const QImage window = strip.windowImage();
         window.save(base + QStringLiteral(".png"));
-        strip.stripImage().save(base + QStringLiteral("_strip.png"));
+        wholeStrip.save(base + QStringLiteral("_strip.png"));
         std::printf("%s.png\n", qPrintable(base));
         all.push_back(window);
         if (c.panel)
-            panel.push_back(window);
+            panel.push_back(shoot(c, faruna::demo::StripBack, faruna::demo::StripDots,
+                                  faruna::demo::PrefixDots, nullptr));
         if (c.sheet)
             sheets[c.sheet].push_back(window);
     }

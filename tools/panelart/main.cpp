@@ -1,6 +1,9 @@
 // faruna-panelart DIR: draws the fare display's built-in face (panel.png, 502 x 292) and the
 // program icon (faruna.png) into DIR. The face follows the panel's layout table, so the stop-name
 // strip, the digits and the labels of the window land exactly on their windows and strips.
+// faruna-panelart --lit DIR: draws the same face with its backlight on, as panel pictures a user
+// chooses per backlight state: panel-on1.bmp (the number strips lit) and panel-on2.bmp (the
+// number strips and the legend lit, brighter).
 
 #include "app/PanelLayout.h"
 
@@ -33,6 +36,12 @@ const QColor GridLine(0xC8, 0xC8, 0xC8);
 // strip framed in white keeps both readable where a plain white strip would swallow them.
 const QColor HeaderFill(0x14, 0x1E, 0x46);
 const QColor HeaderFrame(0xFF, 0xFF, 0xFF);
+// Lit by the backlight, the strips glow through their milky plates and the labels on them are
+// printed dark (the demo settings give the ticket numbers a matching dark colour).
+const QColor LitOn1(0xE6, 0xEA, 0xF0);
+const QColor LitOn2(0xFF, 0xFF, 0xFF);
+const QColor LitEdge(0xA8, 0xB4, 0xC8);
+const QColor LitLegend(0x14, 0x1E, 0x46);
 const QColor DigitBezel(0x2C, 0x2C, 0x2C);
 const QColor DigitBezelEdge(0x68, 0x68, 0x68);
 const QColor Legend(0xFF, 0xFF, 0xFF);
@@ -62,6 +71,19 @@ int rowEdge(int row)
         return seiriLabelRect(row * SlotColumns + 1).top() - HeaderAboveLabel - 1;
     return fareDigitRect(FareSlots).bottom() + 3;
 }
+
+// What the backlight lights: the number strips over the fare windows, the legend (the
+// "整理券" strip and the "運賃" column), and the colours they take.
+struct Lighting
+{
+    bool numbersLit = false;
+    bool legendLit = false;
+    QColor glow;
+};
+
+const Lighting Unlit{};
+const Lighting On1{true, false, LitOn1};
+const Lighting On2{true, true, LitOn2};
 
 void drawMoulding(QPainter &p)
 {
@@ -97,14 +119,21 @@ QRect headerStrip(int slot)
         QPoint(columnEdge(column + 1) - 2, label.top() - HeaderAboveLabel + HeaderHeight - 1));
 }
 
-void drawHeader(QPainter &p, const QRect &strip)
+void drawHeader(QPainter &p, const QRect &strip, bool lit, const QColor &glow)
 {
-    p.fillRect(strip, HeaderFill);
-    p.setPen(HeaderFrame);
-    p.drawRect(strip.adjusted(0, 0, -1, -1));
+    if (!lit) {
+        p.fillRect(strip, HeaderFill);
+        p.setPen(HeaderFrame);
+        p.drawRect(strip.adjusted(0, 0, -1, -1));
+        return;
+    }
+    // A lit plate: the light falls off a little towards its rim.
+    p.fillRect(strip, LitEdge);
+    p.fillRect(strip.adjusted(1, 1, -1, -1), glow.darker(106));
+    p.fillRect(strip.adjusted(2, 2, -2, -2), glow);
 }
 
-void drawGrid(QPainter &p)
+void drawGrid(QPainter &p, const Lighting &light)
 {
     p.setPen(GridLine);
     const int top = rowEdge(0);
@@ -120,7 +149,7 @@ void drawGrid(QPainter &p)
                rowEdge(0) + HeaderHeight + 2);
 
     for (int slot = 1; slot <= FareSlots; ++slot) {
-        drawHeader(p, headerStrip(slot));
+        drawHeader(p, headerStrip(slot), light.numbersLit, light.glow);
         const QRect digit = fareDigitRect(slot);
         const QRect bezel = digit.adjusted(-2, -2, 2, 2);
         p.fillRect(bezel, DigitBezel);
@@ -129,17 +158,25 @@ void drawGrid(QPainter &p)
     }
 }
 
-void drawLegend(QPainter &p)
+void drawLegend(QPainter &p, const Lighting &light)
 {
     const QRect header(QPoint(LegendLeft + 2, headerStrip(1).top()),
                        QPoint(columnEdge(0) - 2, headerStrip(1).bottom()));
-    drawHeader(p, header);
+    drawHeader(p, header, light.legendLit, light.glow);
+    const int columnLeft = LegendLeft;
+    const int columnWidth = columnEdge(0) - LegendLeft;
+    const int top = rowEdge(0) + HeaderHeight + 2;
+    const int height = rowEdge(SlotRows) - top;
+    if (light.legendLit)
+        drawHeader(p, QRect(columnLeft + 2, top + 2, columnWidth - 3, height - 3), true,
+                   light.glow);
+    const QColor legend = light.legendLit ? LitLegend : Legend;
 
     QFont small(GothicFace);
     small.setPixelSize(13);
     small.setBold(true);
     p.setFont(small);
-    p.setPen(Legend);
+    p.setPen(legend);
     p.drawText(header, Qt::AlignCenter, QStringLiteral("整理券"));
 
     // "運賃" stands written downwards in the rest of the column.
@@ -147,10 +184,6 @@ void drawLegend(QPainter &p)
     big.setPixelSize(30);
     big.setBold(true);
     p.setFont(big);
-    const int columnLeft = LegendLeft;
-    const int columnWidth = columnEdge(0) - LegendLeft;
-    const int top = rowEdge(0) + HeaderHeight + 2;
-    const int height = rowEdge(SlotRows) - top;
     p.drawText(QRect(columnLeft, top + height / 2 - 44, columnWidth, 40), Qt::AlignCenter,
                QStringLiteral("運"));
     p.drawText(QRect(columnLeft, top + height / 2 + 4, columnWidth, 40), Qt::AlignCenter,
@@ -193,14 +226,14 @@ QImage toPalette(const QImage &image)
                                  Qt::ThresholdDither | Qt::AvoidDither);
 }
 
-QImage drawPanel()
+QImage drawPanel(const Lighting &light)
 {
     QImage image(PanelWidth, PanelHeight, QImage::Format_RGB32);
     QPainter p(&image);
     drawMoulding(p);
     drawStripWindow(p);
-    drawGrid(p);
-    drawLegend(p);
+    drawGrid(p, light);
+    drawLegend(p, light);
     p.end();
     return toPalette(image);
 }
@@ -246,19 +279,24 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: faruna-panelart DIR\n");
+    const bool lit = argc == 3 && qstrcmp(argv[1], "--lit") == 0;
+    if (argc != 2 && !lit) {
+        std::fprintf(stderr, "usage: faruna-panelart [--lit] DIR\n");
         return 2;
     }
-    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    const char *where = argv[argc - 1];
+    const QDir dir(QString::fromLocal8Bit(where));
     if (!dir.exists() && !QDir().mkpath(dir.path())) {
-        std::fprintf(stderr, "faruna-panelart: cannot make %s\n", argv[1]);
+        std::fprintf(stderr, "faruna-panelart: cannot make %s\n", where);
         return 1;
     }
-    const bool ok = drawPanel().save(dir.filePath(QStringLiteral("panel.png"))) &&
-                    drawIcon(64).save(dir.filePath(QStringLiteral("faruna.png")));
+    // The backlit faces are BMP files, a panel picture format the program reads.
+    const bool ok = lit ? drawPanel(On1).save(dir.filePath(QStringLiteral("panel-on1.bmp"))) &&
+                              drawPanel(On2).save(dir.filePath(QStringLiteral("panel-on2.bmp")))
+                        : drawPanel(Unlit).save(dir.filePath(QStringLiteral("panel.png"))) &&
+                              drawIcon(64).save(dir.filePath(QStringLiteral("faruna.png")));
     if (!ok) {
-        std::fprintf(stderr, "faruna-panelart: cannot write into %s\n", argv[1]);
+        std::fprintf(stderr, "faruna-panelart: cannot write into %s\n", where);
         return 1;
     }
     return 0;

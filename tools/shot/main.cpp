@@ -1,6 +1,8 @@
-// faruna-shot DIR: brings the simulator up offscreen, as a fresh model in a scratch folder, and
-// writes a picture of each window into DIR. Shaped windows keep their cut-away corners
-// transparent. Each picture is one entry of the table below: a name and how to get there.
+// faruna-shot DIR [SETTINGS]: brings the simulator up offscreen, as a fresh model in a scratch
+// folder, and writes a picture of each window into DIR. Shaped windows keep their cut-away
+// corners transparent. Each picture is one entry of the table below: a name and how to get
+// there. With SETTINGS (a settings file, e.g. the demo's build/demo/faruna.in4) the model
+// starts from a copy of it, as that model would.
 
 #include "app/App.h"
 #include "app/Form1.h"
@@ -19,6 +21,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -81,6 +85,18 @@ void goOnTrip(App &app)
     }
 }
 
+// The panel on the trip with the backlight switched to a state, switched back to OFF afterwards.
+QImage litTrip(App &app, int state)
+{
+    goOnTrip(app);
+    frmCtl &ctl = app.controlPanel();
+    ctl.Option4[state]->click();
+    QCoreApplication::processEvents();
+    const QImage image = windowShot(app.panel());
+    ctl.Option4[0]->click();
+    return image;
+}
+
 // The control panel on the demo trip with the preview open, the ticket drawn by a demo plug-in.
 QWidget &ticketPreview(App &app, const char *plugin, int company)
 {
@@ -127,6 +143,8 @@ const std::vector<Shot> &shots()
              goOnTrip(app);
              return app.panel();
          }},
+        {"trip-panel-on1.png", {}, [](App &app) { return litTrip(app, 1); }},
+        {"trip-panel-on2.png", {}, [](App &app) { return litTrip(app, 2); }},
         {"trip-console.png",
          [](App &app) -> QWidget & {
              goOnTrip(app);
@@ -209,8 +227,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: faruna-shot DIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: faruna-shot DIR [SETTINGS]\n");
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
@@ -228,8 +246,17 @@ int main(int argc, char **argv)
                    : MsgResult::Ok;
     });
 
-    // A scratch program folder: no settings file is read, none is left behind.
+    // A scratch program folder: no settings file is read but the one given, none is left
+    // behind.
     QTemporaryDir folder;
+    if (argc == 3) {
+        const QString settings = QString::fromLocal8Bit(argv[2]);
+        if (!QFileInfo(settings).isFile() ||
+            !QFile::copy(settings, QDir(folder.path()).filePath(QStringLiteral("faruna.in4")))) {
+            std::fprintf(stderr, "faruna-shot: cannot read %s\n", argv[2]);
+            return 1;
+        }
+    }
     App app(QStringLiteral("faruna"), folder.path());
     app.start();
     QCoreApplication::processEvents();
