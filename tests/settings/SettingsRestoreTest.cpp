@@ -373,6 +373,8 @@ TEST_F(SettingsRestore, StoredValuesAControlCannotHoldShowTheBoxAndStopThere)
         {"Combo3", -2, 380},              // -1 is the lowest list index
         {"Command9(1)", 0x01000000, 380}, // no colour
         {"frmCtl.Check4", 5, 380},
+        {"entryPanel", 2, 380}, // the panels are 0 and 1
+        {"entryPanel", -1, 380},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.field);
