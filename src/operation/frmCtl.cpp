@@ -436,15 +436,18 @@ void frmCtl::Command1_Click(int Index)
     const int sectionNo = section.toInt();
     const QString routeFile = QString::number(route.toLongLong());
 
-    m_tape->LoadTapeData(broadcastFolder, routeFile);
+    m_tape->stageTapeData(broadcastFolder, routeFile);
 
     const FareData::LoadOutcome outcome =
         m_fare.setRoute(fareFolder, routeFile, route,
                         static_cast<std::int16_t>(sectionNo < 1 ? 1 : std::min(sectionNo, 300)));
     if (outcome.result != FareData::LoadResult::Loaded) {
+        // The route in service stays, and with it its tape and the tape's position.
+        m_tape->discardStagedTape();
         showMessage(this, outcome.message(), ProgramTitle, MsgButtons::Ok, MsgIcon::None);
         return;
     }
+    m_tape->commitStagedTape();
 
     ChimeiCtl_DX &chimei = *m_panel.ChimeiCtl;
     const std::int16_t tsugiwa = chimei.TsugiwaMode();
