@@ -19,7 +19,7 @@ fail() {
   done
   exit 1
 }
-for tool in Xvfb openbox xdotool wmctrl xwininfo xprop; do
+for tool in Xvfb openbox xdotool wmctrl xwininfo xprop setpriv; do
   command -v "$tool" >/dev/null || fail "$tool is missing: scripts/setup installs it"
 done
 [ -x "$demo/faruna" ] && [ -f "$demo/faruna.in4" ] || fail "no demo model in $demo"
@@ -34,6 +34,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 
 # Runs "$@" until it succeeds, for at most `timeout` seconds; false when it never did.
 timeout=20
@@ -61,10 +62,11 @@ done
 cp "$demo/faruna.in4" "$model/faruna.in4"
 
 # A free display: Xvfb names the one it took once it accepts clients. Another server starting at
-# the same moment can take it from under it: then it is tried again.
+# the same moment can take it from under it: then it is tried again. The servers are told to end
+# with this script, also when it is killed outright; the program ends with its screen.
 answers() { xprop -root >/dev/null 2>&1; }
 for attempt in 1 2 3; do
-  exec {xvfb_out}< <(exec Xvfb -displayfd 1 -screen 0 1600x1200x24 -nolisten tcp 2>>"$work/xvfb.log")
+  exec {xvfb_out}< <(exec setpriv --pdeathsig TERM Xvfb -displayfd 1 -screen 0 1600x1200x24 -nolisten tcp 2>>"$work/xvfb.log")
   xvfb=$!
   pids+=("$xvfb")
   display=
@@ -76,7 +78,7 @@ for attempt in 1 2 3; do
 done
 export DISPLAY=:$display
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
+setpriv --pdeathsig TERM openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 wait_for "openbox" wm_ready
@@ -159,8 +161,8 @@ echo "put the control panel at $console_place, the panel at $panel_place"
 
 for ((i = 1; i <= restarts; i++)); do
   start_program
-  # The window may still be on its way from where it was first shown; where it stays is what
-  # counts, and it must get there.
+  # The window may still be on its way from where it was first shown: it must get there. That it
+  # stays there until the end shows in the settings file it saves.
   if ! timeout=10 poll place_is "$console" "$console_place"; then
     fail "restart $i: the control panel came back at $(frame_place "$console"), not at $console_place"
   fi
