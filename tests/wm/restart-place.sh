@@ -22,7 +22,7 @@ fail() {
 for tool in Xvfb openbox xdotool wmctrl xwininfo xprop setpriv; do
   command -v "$tool" >/dev/null || fail "$tool is missing: scripts/setup installs it"
 done
-[ -x "$demo/faruna" ] && [ -f "$demo/faruna.in4" ] || fail "no demo model in $demo"
+[ -x "$demo/faruna" ] || fail "no demo model in $demo"
 
 work=$(mktemp -d)
 pids=()
@@ -51,15 +51,15 @@ wait_for() {
   poll "$@" || fail "timed out waiting for $what"
 }
 
-# The model: the demo's program, data and sounds, and a copy of its settings file, which the
-# program rewrites at every end.
+# The model: the demo's program, data and sounds, and a copy of its settings file (when the build
+# folder still has one), which the program rewrites at every end.
 model=$work/model
 mkdir -p "$model" "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
 for f in "$demo"/*; do
   [ "$(basename "$f")" = faruna.in4 ] || ln -s "$f" "$model/"
 done
-cp "$demo/faruna.in4" "$model/faruna.in4"
+[ ! -f "$demo/faruna.in4" ] || cp "$demo/faruna.in4" "$model/faruna.in4"
 
 # A free display: Xvfb names the one it took once it accepts clients. Another server starting at
 # the same moment can take it from under it: then it is tried again. The servers are told to end
