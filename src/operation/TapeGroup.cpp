@@ -85,6 +85,21 @@ void TapeGroup::TapeRelease()
     m_tape.TapeRelease();
 }
 
+void TapeGroup::stageTapeData(const QString &folder, const QString &route)
+{
+    m_tape.stageTapeData(folder, route);
+}
+
+void TapeGroup::commitStagedTape()
+{
+    m_tape.commitStagedTape();
+}
+
+void TapeGroup::discardStagedTape()
+{
+    m_tape.discardStagedTape();
+}
+
 void TapeGroup::cmdTapeNext_Click()
 {
     m_tape.TapeNext();
@@ -124,6 +139,12 @@ void TapeGroup::setButtonsEnabled(bool enabled)
 {
     for (QPushButton *key : {cmdTapeBack, cmdTapeNext, cmdTapeStop, cmdTapeSet})
         key->setEnabled(enabled);
+}
+
+void TapeGroup::setGroupToolTip(const QString &text)
+{
+    // A disabled group still shows its tool tip, also over its disabled buttons.
+    grpM_Tape->setToolTip(text);
 }
 
 bool TapeGroup::fixedSoundChosen() const

@@ -31,15 +31,19 @@ public:
     void TapeInit();
     void LoadTapeData(const QString &folder, const QString &route);
     void TapeRelease();
+    // A route setting reads the tape before it knows whether the route loads; see mdlM_Tape.
+    void stageTapeData(const QString &folder, const QString &route);
+    void commitStagedTape();
+    void discardStagedTape();
 
     void cmdTapeBack_Click();
     void cmdTapeNext_Click();
     void cmdTapeStop_Click();
     void cmdTapeSet_Click();
 
-    // Whether announcements can be used: the group is enabled again after a display erase only
-    // then.
-    bool available() const { return m_tape.engineAvailable(); }
+    // Whether announcements can be used, with an announcer and a tape of the route in service:
+    // the group is enabled again after a display erase only then.
+    bool available() const { return m_tape.engineAvailable() && m_tape.hasTape(); }
     mdlM_Tape &tape() { return m_tape; }
 
     // The model's voice settings file; read when the engine starts, written by the adjustment.
@@ -59,6 +63,7 @@ private:
     void setGroupCaption(const QString &caption) override;
     void setGroupEnabled(bool enabled) override;
     void setButtonsEnabled(bool enabled) override;
+    void setGroupToolTip(const QString &text) override;
     bool fixedSoundChosen() const override;
     QString soundPath(int index) const override;
     std::int16_t soundWaitFlag() const override;

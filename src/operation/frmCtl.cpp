@@ -6,6 +6,7 @@
 #include "common/MessageBox.h"
 #include "common/Twips.h"
 #include "common/Wait.h"
+#include "common/WindowFrame.h"
 #include "controls/ChimeiCtl_DX.h"
 #include "controls/M_Degit.h"
 #include "operation/BacklightGroup.h"
@@ -365,12 +366,13 @@ void frmCtl::Check4_Click()
     const QRect area = screen()->availableGeometry();
     const int overflow = frameGeometry().right() - area.right();
     if (overflow > 0)
-        move(std::max(area.left(), x() - overflow), y());
+        moveFrameTo(*this, QPoint(std::max(area.left(), x() - overflow), y()));
 }
 
 CtrlDataInfo frmCtl::GetCtrlDataInfo() const
 {
     CtrlDataInfo info;
+    // A window's pos() is its outer frame, as the stored place is.
     info.left = roundHalfEven(pixelsToTwips(pos().x()));
     info.top = roundHalfEven(pixelsToTwips(pos().y()));
     info.scrollSpeed = HScroll1[0]->Value();
@@ -383,7 +385,7 @@ CtrlDataInfo frmCtl::GetCtrlDataInfo() const
 
 std::optional<Failure> frmCtl::SetCtrlDataInfo(const CtrlDataInfo &info)
 {
-    move(twipsToPixels(info.left), twipsToPixels(info.top));
+    moveFrameTo(*this, QPoint(twipsToPixels(info.left), twipsToPixels(info.top)));
 
     // Setting a bar to the value it holds raises no Change, so the strip keeps its own speed
     // and pause until a stored value differs.
@@ -397,6 +399,10 @@ std::optional<Failure> frmCtl::SetCtrlDataInfo(const CtrlDataInfo &info)
         HScroll1[i]->setValue(scroll[i]);
     }
 
+    // Only the two panels have an index; any other is refused like the other values no
+    // control can hold, and the index in force stays.
+    if (info.entryPanelIndex != 0 && info.entryPanelIndex != 1)
+        return Failure::invalidPropertyValue();
     m_entryPanelIndex = info.entryPanelIndex;
     if (info.previewOpen < 0 || info.previewOpen > 2 || info.lateNight < 0 || info.lateNight > 2)
         return Failure::invalidPropertyValue();
@@ -430,15 +436,18 @@ void frmCtl::Command1_Click(int Index)
     const int sectionNo = section.toInt();
     const QString routeFile = QString::number(route.toLongLong());
 
-    m_tape->LoadTapeData(broadcastFolder, routeFile);
+    m_tape->stageTapeData(broadcastFolder, routeFile);
 
     const FareData::LoadOutcome outcome =
         m_fare.setRoute(fareFolder, routeFile, route,
                         static_cast<std::int16_t>(sectionNo < 1 ? 1 : std::min(sectionNo, 300)));
     if (outcome.result != FareData::LoadResult::Loaded) {
+        // The route in service stays, and with it its tape and the tape's position.
+        m_tape->discardStagedTape();
         showMessage(this, outcome.message(), ProgramTitle, MsgButtons::Ok, MsgIcon::None);
         return;
     }
+    m_tape->commitStagedTape();
 
     ChimeiCtl_DX &chimei = *m_panel.ChimeiCtl;
     const std::int16_t tsugiwa = chimei.TsugiwaMode();

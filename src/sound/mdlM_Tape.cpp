@@ -1,9 +1,23 @@
 #include "mdlM_Tape.h"
 
+#include <QFileInfo>
+
 namespace faruna {
 
 namespace {
+
 const QString Vista = QStringLiteral("Windows Vista");
+
+// What the operator is told about an announcement file that was refused: its name, and the line
+// and reason the reader gives. A missing file is a route without announcements: nothing to tell.
+QString refusalText(const QString &path, const TapeFileFailure &failure)
+{
+    if (failure.error == TapeFileError::Missing)
+        return QString();
+    return QStringLiteral("放送用データ「%1」は使えません。\n%2")
+        .arg(QFileInfo(path).fileName(), failure.text());
+}
+
 } // namespace
 
 mdlM_Tape::mdlM_Tape(TapeHost &host, EngineFactory engine)
@@ -30,15 +44,46 @@ void mdlM_Tape::TapeInit()
 
 void mdlM_Tape::LoadTapeData(const QString &folder, const QString &route)
 {
+    stageTapeData(folder, route);
+    commitStagedTape();
+}
+
+void mdlM_Tape::stageTapeData(const QString &folder, const QString &route)
+{
+    m_staged.reset();
     if (m_host.osInfo() == Vista)
         return;
-    TapeFileResult read = readTapeFile(tapeFilePath(folder, route));
-    if (!read.ok()) {
-        // The tape of the route before stays as it was, unusable until a route loads cleanly.
+    const QString path = tapeFilePath(folder, route);
+    StagedTape staged{readTapeFile(path), QString()};
+    if (staged.read.failure)
+        staged.problem = refusalText(path, *staged.read.failure);
+    m_staged = std::move(staged);
+}
+
+void mdlM_Tape::discardStagedTape()
+{
+    m_staged.reset();
+}
+
+void mdlM_Tape::commitStagedTape()
+{
+    if (!m_staged)
+        return;
+    StagedTape staged = std::move(*m_staged);
+    m_staged.reset();
+    m_problem = staged.problem;
+    m_host.setGroupToolTip(m_problem);
+    if (!staged.read.ok()) {
+        // No tape until a route loads with a readable file: the route before's announcements
+        // would not fit this route's data. The caption and the buttons stay as they were.
+        m_entries.clear();
+        m_position = 0;
+        m_hasTape = false;
         m_host.setGroupEnabled(false);
         return;
     }
-    m_entries = std::move(read.entries);
+    m_entries = std::move(staged.read.entries);
+    m_hasTape = true;
     if (m_available) {
         m_host.setGroupEnabled(true);
         m_host.setButtonsEnabled(true);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace faruna {
@@ -24,6 +25,8 @@ public:
     virtual void setGroupEnabled(bool enabled) = 0;
     // The four tape buttons.
     virtual void setButtonsEnabled(bool enabled) = 0;
+    // Why the route's announcement file was refused, for the operator; empty when it was not.
+    virtual void setGroupToolTip(const QString &) {}
     // "常に右記のサウンドを鳴らす" for the tape (the fixed pre-announcement sound) is chosen.
     virtual bool fixedSoundChosen() const = 0;
     // The sound path of the sound page's entry `index` (3 fixed, 4..6 for flags 1..3).
@@ -46,7 +49,15 @@ public:
     ~mdlM_Tape();
 
     void TapeInit();
+    // Reads the route's announcement file and puts it in service at once.
     void LoadTapeData(const QString &folder, const QString &route);
+    // The same in two steps, for a route setting that may still be refused after the file is
+    // read: the tape in service always belongs to the route in service. Staging reads the file
+    // and holds what it gave; committing puts it in service (a file that did not load leaves no
+    // tape), discarding keeps the tape in service and its position.
+    void stageTapeData(const QString &folder, const QString &route);
+    void commitStagedTape();
+    void discardStagedTape();
     void TapeRelease();
     void TapeNext();
     void TapeBack();
@@ -62,6 +73,11 @@ public:
     std::int32_t count() const { return static_cast<std::int32_t>(m_entries.size()); }
     const std::vector<TapeEntry> &entries() const { return m_entries; }
     bool engineAvailable() const { return m_available; }
+    // The route in service has a tape: its file was read without error.
+    bool hasTape() const { return m_hasTape; }
+    // Why the announcement file of the route in service was refused: its name and what the
+    // reader found. Empty when it loaded, and when there was no such file.
+    const QString &lastLoadProblem() const { return m_problem; }
     // The announcer while the engine is held; nothing before TapeInit and after TapeRelease.
     SpeechEngine *engine() const { return m_engine.get(); }
 
@@ -70,12 +86,22 @@ private:
     static int flagSound(std::int16_t soundFlag);
     void announce(const QString &sound, const QString &channel);
 
+    // What a route setting read, until its route is in service or refused.
+    struct StagedTape
+    {
+        TapeFileResult read;
+        QString problem;
+    };
+
     TapeHost &m_host;
     EngineFactory m_makeEngine;
     std::unique_ptr<SpeechEngine> m_engine;
     bool m_available = false;
     std::vector<TapeEntry> m_entries;
     std::int32_t m_position = 0;
+    bool m_hasTape = false;
+    QString m_problem;
+    std::optional<StagedTape> m_staged;
 };
 
 } // namespace faruna

@@ -374,6 +374,31 @@ TEST_F(Console, ControlDataRoundTripsAndBadValuesFailInOrder)
     EXPECT_EQ(outside->code, 380);
 }
 
+TEST_F(Console, AStoredEntryPanelIndexOtherThanTheTwoPanelsIsRefused)
+{
+    ctl->show();
+    QCoreApplication::processEvents();
+    ctl->Frame1_DblClick(1); // the keypad sent back: the digit lists in front
+    for (const std::int16_t index : {std::int16_t(2), std::int16_t(-1), std::int16_t(32767)}) {
+        SCOPED_TRACE(index);
+        CtrlDataInfo info;
+        info.entryPanelIndex = index;
+        info.scrollSpeed = 300;
+        info.previewOpen = 1;
+        info.lateNight = 1;
+        const std::optional<Failure> failed = ctl->SetCtrlDataInfo(info);
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->code, 380);
+        EXPECT_EQ(ctl->HScroll1[0]->Value(), 300) << "the values before the index are applied";
+        EXPECT_FALSE(ctl->Check4->isChecked()) << "the values after it are not";
+        EXPECT_EQ(ctl->Check2->checkState(), Qt::Unchecked);
+        EXPECT_EQ(ctl->entryPanelIndex(), 1);
+        EXPECT_EQ(ctl->GetCtrlDataInfo().entryPanelIndex, 1) << "saved back as it was";
+        EXPECT_TRUE(ctl->Frame1[0]->isVisible());
+        EXPECT_FALSE(ctl->Frame1[1]->isVisible());
+    }
+}
+
 TEST_F(Console, ClosingAsksAndNoChangesNothing)
 {
     ctl->show();

@@ -7,8 +7,11 @@
 #include "sound/TapeFixture.h"
 #include "sound/VoiceDialog.h"
 
+#include <QFile>
+#include <QHelpEvent>
 #include <QSlider>
 #include <QTest>
+#include <QToolTip>
 
 using namespace faruna;
 using faruna::test::CallLog;
@@ -181,6 +184,135 @@ TEST_F(TapeConsole, StopStopsTheEngineAndABadFileDisablesTheGroup)
     EXPECT_FALSE(ctl->grpM_Tape->isEnabled());
     EXPECT_EQ(ctl->grpM_Tape->title(), QString::fromUtf8("音合使用可"));
     EXPECT_EQ(strip().chimei(), QStringLiteral("みなと台駅前")); // the route loads all the same
+}
+
+TEST_F(TapeConsole, ARouteWithoutAReadableTapeKeepsTheGroupOffAlsoAfterTheErase)
+{
+    const struct
+    {
+        const char *name;
+        const char *tape; // nullptr: no file
+    } cases[] = {
+        {"empty line at the end", "新しい一,0,0\r\n\r\n"},
+        {"missing", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeTape("一,1,0\r\n二,1,0\r\n");
+        start();
+        ctl->tape().cmdTapeNext_Click();
+        ASSERT_EQ(ctl->tape().tape().position(), 1);
+        ASSERT_EQ(ctl->fareData().DataPos, 1);
+
+        QFile::remove(dir.filePath("123TP.csv"));
+        if (c.tape)
+            writeTape(c.tape);
+        setRoute(QStringLiteral("123"), QStringLiteral("1"));
+        ASSERT_TRUE(messages.messages().empty());
+        EXPECT_EQ(ctl->fareData().DataPos, 0) << "the route is in service";
+        EXPECT_FALSE(ctl->grpM_Tape->isEnabled());
+        EXPECT_EQ(ctl->tape().tape().count(), 0);
+
+        // The erase and its release leave the group off: the route has no tape to step.
+        ctl->Check1->setChecked(true);
+        ctl->Check1->setChecked(false);
+        EXPECT_FALSE(ctl->grpM_Tape->isEnabled());
+        spoken.clear();
+        ctl->tape().cmdTapeNext_Click();
+        EXPECT_TRUE(said().isEmpty());
+        EXPECT_EQ(ctl->fareData().DataPos, 0);
+
+        // Until a route loads with a readable tape.
+        writeTape("一,1,0\r\n");
+        setRoute(QStringLiteral("123"), QStringLiteral("1"));
+        EXPECT_TRUE(ctl->grpM_Tape->isEnabled());
+        ctl->Check1->setChecked(true);
+        ctl->Check1->setChecked(false);
+        EXPECT_TRUE(ctl->grpM_Tape->isEnabled());
+    }
+}
+
+TEST_F(TapeConsole, ARefusedRouteSettingKeepsTheTapeInServiceAndItsPosition)
+{
+    const struct
+    {
+        const char *name;
+        const char *route;
+        const char *section;
+        const char *tapeFile; // the refused route's announcements, written before it is set
+        const char *tape;
+        const char *message;
+    } cases[] = {
+        {"no fare data", "77", "1", "77tp.csv", "ほかの一,0,0\r\n",
+         "指定した系統のデータがありません"},
+        {"section beyond the data", "123", "9", "123TP.csv", "新しい一,0,0\r\n",
+         "指定した区間はデータの数よりも多いです"},
+        {"unreadable tape as well", "77", "1", "77tp.csv", "ほかの一,0\r\n",
+         "指定した系統のデータがありません"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeTape("一,0,0\r\n二,0,0\r\n三,0,0\r\n");
+        start();
+        ctl->tape().cmdTapeNext_Click();
+        ctl->tape().cmdTapeNext_Click();
+        ASSERT_EQ(ctl->tape().tape().position(), 2);
+
+        test::writeFile(dir.filePath(QString::fromLatin1(c.tapeFile)),
+                        toCp932(QString::fromUtf8(c.tape)));
+        spoken.clear();
+        const std::size_t before = messages.messages().size();
+        setRoute(QString::fromLatin1(c.route), QString::fromLatin1(c.section));
+        ASSERT_EQ(messages.messages().size(), before + 1);
+        EXPECT_TRUE(messages.messages().back().text.startsWith(QString::fromUtf8(c.message)));
+        EXPECT_TRUE(spoken.empty()) << "nothing of the refused route's tape is prepared";
+        EXPECT_EQ(ctl->tape().tape().count(), 3);
+        EXPECT_EQ(ctl->tape().tape().position(), 2);
+        EXPECT_TRUE(ctl->grpM_Tape->isEnabled());
+        EXPECT_TRUE(ctl->grpM_Tape->toolTip().isEmpty());
+
+        ctl->tape().cmdTapeNext_Click();
+        EXPECT_EQ(said(), QStringList{QString::fromUtf8("三")});
+        QFile::remove(dir.filePath(QString::fromLatin1(c.tapeFile)));
+    }
+}
+
+TEST_F(TapeConsole, TheToolTipSaysWhyATapeFileWasRefusedUntilTheNextRouteSetting)
+{
+    const char *bad = "一,0,0\r\n\r\n";
+    writeTape(bad);
+    start();
+    const QString tip = ctl->grpM_Tape->toolTip();
+    EXPECT_TRUE(tip.contains(QStringLiteral("123TP.csv"))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QString::fromUtf8("2行目"))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(parseTapeFile(toCp932(QString::fromUtf8(bad))).failure->text()));
+
+    // Shown where the operator points, over the disabled group and its disabled buttons.
+    ctl->show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(ctl->cmdTapeNext->isEnabled() && ctl->grpM_Tape->isEnabled());
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), ctl->cmdTapeNext->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(ctl->cmdTapeNext, &help);
+    EXPECT_TRUE(help.isAccepted());
+    EXPECT_EQ(QToolTip::text(), tip);
+    QToolTip::hideText();
+
+    // The erase and a refused route setting leave it.
+    ctl->Check1->setChecked(true);
+    ctl->Check1->setChecked(false);
+    setRoute(QStringLiteral("77"), QStringLiteral("1"));
+    EXPECT_EQ(ctl->grpM_Tape->toolTip(), tip);
+
+    // A route setting with a readable file, or with none, has nothing to tell.
+    writeTape("一,0,0\r\n");
+    setRoute(QStringLiteral("123"), QStringLiteral("1"));
+    EXPECT_TRUE(ctl->grpM_Tape->toolTip().isEmpty());
+    writeTape(bad);
+    setRoute(QStringLiteral("123"), QStringLiteral("1"));
+    EXPECT_FALSE(ctl->grpM_Tape->toolTip().isEmpty());
+    QFile::remove(dir.filePath("123TP.csv"));
+    setRoute(QStringLiteral("123"), QStringLiteral("1"));
+    EXPECT_TRUE(ctl->grpM_Tape->toolTip().isEmpty());
 }
 
 TEST_F(TapeConsole, AdjustmentOpensTheVoiceDialogAndKeepsTheChoice)

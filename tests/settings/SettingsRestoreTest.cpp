@@ -375,6 +375,8 @@ TEST_F(SettingsRestore, StoredValuesAControlCannotHoldShowTheBoxAndStopThere)
         {"Combo5", 6, 380},               // four pairs of faces and the two dot faces
         {"Command9(1)", 0x01000000, 380}, // no colour
         {"frmCtl.Check4", 5, 380},
+        {"entryPanel", 2, 380}, // the panels are 0 and 1
+        {"entryPanel", -1, 380},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.field);

@@ -122,24 +122,26 @@ TEST_F(TapeTest, EachRouteReplacesTheTapeAndPreparesItsSpeech)
     EXPECT_EQ(log, (CallLog{QString::fromUtf8("prepare:あ、い|う")}));
 }
 
-TEST_F(TapeTest, AFileThatDoesNotLoadDisablesOnlyTheGroup)
+TEST_F(TapeTest, AFileThatDoesNotLoadLeavesNoTapeAndDisablesOnlyTheGroup)
 {
     writeTape("12tp.csv", "一,0,0\r\n二,0,0\r\n");
-    tape.TapeInit();
-    tape.LoadTapeData(dir.path(), "12");
-    tape.TapeNext();
     const struct
     {
         const char *name;
         const char *bytes; // nullptr: no file
+        bool told;         // the problem names the file and what the reader found
     } cases[] = {
-        {"missing", nullptr},
-        {"empty line at the end", "a,0,0\r\n\r\n"},
-        {"two fields", "a,0\r\n"},
-        {"no lines", ""},
+        {"missing", nullptr, false},
+        {"empty line at the end", "a,0,0\r\n\r\n", true},
+        {"two fields", "a,0\r\n", true},
+        {"no lines", "", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        tape.TapeInit();
+        tape.LoadTapeData(dir.path(), "12");
+        tape.TapeNext();
+        ASSERT_TRUE(tape.hasTape());
         QFile::remove(dir.filePath("7tp.csv"));
         if (c.bytes)
             writeTape("7tp.csv", c.bytes);
@@ -148,9 +150,58 @@ TEST_F(TapeTest, AFileThatDoesNotLoadDisablesOnlyTheGroup)
         EXPECT_FALSE(host.groupEnabled);
         EXPECT_EQ(host.caption, QString::fromUtf8("音合使用可"));
         EXPECT_TRUE(host.buttonsEnabled); // as they were
+        // The route before's announcements would not fit this route's data.
+        EXPECT_FALSE(tape.hasTape());
+        EXPECT_EQ(tape.count(), 0);
+        EXPECT_EQ(tape.position(), 0);
+        log.clear();
+        tape.TapeNext();
+        tape.TapeBack();
+        EXPECT_TRUE(log.empty());
+        if (c.told) {
+            EXPECT_TRUE(tape.lastLoadProblem().contains(QStringLiteral("7tp.csv")));
+            EXPECT_TRUE(
+                tape.lastLoadProblem().contains(parseTapeFile(tapeBytes(c.bytes)).failure->text()));
+        } else {
+            EXPECT_TRUE(tape.lastLoadProblem().isEmpty());
+        }
+        // The next file that loads clears it.
+        tape.LoadTapeData(dir.path(), "12");
+        EXPECT_TRUE(tape.lastLoadProblem().isEmpty());
+    }
+}
+
+TEST_F(TapeTest, AStagedTapeWaitsForItsRoute)
+{
+    loadTwoEntries();
+    tape.TapeNext();
+    log.clear();
+    writeTape("5tp.csv", "あ,0,0\r\n");
+    writeTape("6tp.csv", "い,0,0\r\n\r\n");
+
+    // A refused route: the tape in service and its position stay, with no speech prepared.
+    for (const char *route : {"5", "6"}) {
+        SCOPED_TRACE(route);
+        host.groupEnabled = true;
+        tape.stageTapeData(dir.path(), route);
+        tape.discardStagedTape();
+        tape.commitStagedTape(); // nothing staged any more
         EXPECT_EQ(tape.count(), 2);
         EXPECT_EQ(tape.position(), 1);
+        EXPECT_TRUE(tape.hasTape());
+        EXPECT_TRUE(host.groupEnabled);
+        EXPECT_TRUE(tape.lastLoadProblem().isEmpty());
+        EXPECT_TRUE(log.empty());
     }
+
+    // A route in service: the staged tape with it.
+    tape.stageTapeData(dir.path(), "5");
+    EXPECT_EQ(tape.count(), 2) << "nothing changes before the commit";
+    tape.commitStagedTape();
+    ASSERT_EQ(tape.count(), 1);
+    EXPECT_EQ(tape.entries()[0].text, QString::fromUtf8("あ"));
+    EXPECT_EQ(tape.position(), 0);
+    EXPECT_EQ(log, (CallLog{QString::fromUtf8("prepare:あ")}));
 }
 
 TEST_F(TapeTest, ThreePressesOnATwoEntryTape)
