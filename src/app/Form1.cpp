@@ -184,8 +184,25 @@ void Form1::Degit_DblClick(int Index)
             Degit[i]->setValue(value);
         }
     }
+    // The dialog leaves its formatting in the window it was opened on, confirmed or not.
+    if (m_displayModel) {
+        DisplayModel::Transaction update = m_displayModel->begin();
+        publishFares(update);
+    }
     if (m_controlPanel)
         m_controlPanel->setEnabled(true);
+}
+
+DigitFormatting Form1::digitFormatting(int slot) const
+{
+    const M_Degit *digit = Degit[size_t(slot)];
+    return {digit->ZeroMode(), digit->FillZero(), digit->Shift(), digit->Keta()};
+}
+
+void Form1::publishFares(DisplayModel::Transaction &update) const
+{
+    for (int i = 1; i <= FareSlots; ++i)
+        update.setFare(i, Degit[i]->Value(), digitFormatting(i));
 }
 
 void Form1::Timer1_Timer()
