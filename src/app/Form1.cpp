@@ -193,6 +193,26 @@ void Form1::Degit_DblClick(int Index)
         m_controlPanel->setEnabled(true);
 }
 
+void Form1::setDisplayModel(DisplayModel *model)
+{
+    m_displayModel = model;
+    if (!model)
+        return;
+    DisplayModel::Transaction update = model->begin();
+    publishFares(update);
+    publishTicketLabels(update);
+}
+
+void Form1::publishTicketLabels(DisplayModel::Transaction &update) const
+{
+    bool shown = true;
+    for (int slot = 1; slot <= FareSlots; ++slot) {
+        update->ticketLabels[size_t(slot) - 1] = lblSeiriNum[slot]->text();
+        shown = shown && !lblSeiriNum[slot]->isHidden();
+    }
+    update->ticketLabelsShown = shown;
+}
+
 DigitFormatting Form1::digitFormatting(int slot) const
 {
     const M_Degit *digit = Degit[size_t(slot)];

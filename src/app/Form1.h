@@ -56,13 +56,16 @@ public:
     void applyRoundRegion();
 
     // What the display shows, for every view and client; the panel's own routines (the digit
-    // settings, the ticket-number captions) write their part. May be unset.
-    void setDisplayModel(DisplayModel *model) { m_displayModel = model; }
+    // settings, the ticket-number captions) write their part. Set, it takes what the panel
+    // shows now. May be unset.
+    void setDisplayModel(DisplayModel *model);
     DisplayModel *displayModel() const { return m_displayModel; }
     // How fare window `slot` (1..18) formats its value.
     DigitFormatting digitFormatting(int slot) const;
     // Every fare window's value as it holds it, shown as it formats it.
     void publishFares(DisplayModel::Transaction &update) const;
+    // The ticket-number captions as the labels hold them, and whether they show.
+    void publishTicketLabels(DisplayModel::Transaction &update) const;
 
     // The control panel, disabled while the digit settings dialog is open.
     void setControlPanel(QWidget *controlPanel) { m_controlPanel = controlPanel; }

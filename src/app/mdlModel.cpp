@@ -44,18 +44,10 @@ void setCaption(QLabel &l, const QString &text)
 // The captions as the labels hold them now, and whether they show.
 void publishCaptions(Form1 &panel)
 {
-    DisplayModel *model = panel.displayModel();
-    if (!model)
-        return;
-    DisplayModel::Transaction update = model->begin();
-    bool shown = true;
-    for (int slot = 1; slot <= FareSlots; ++slot) {
-        if (const QLabel *l = panel.lblSeiriNum[slot]) {
-            update->ticketLabels[size_t(slot) - 1] = l->text();
-            shown = shown && !l->isHidden();
-        }
+    if (DisplayModel *model = panel.displayModel()) {
+        DisplayModel::Transaction update = model->begin();
+        panel.publishTicketLabels(update);
     }
-    update->ticketLabelsShown = shown;
 }
 
 } // namespace
