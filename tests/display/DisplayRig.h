@@ -67,6 +67,7 @@ public:
         options->txtSelectSound[7]->setText(QStringLiteral("step.wav"));
         options->txtSelectSound[4]->setText(QStringLiteral("chime.wav"));
         options->Option2[0]->setChecked(true); // always step.wav
+        options->Option2[3]->setChecked(true); // tape chimes by the entries' flags
         options->Combo6->setCurrentIndex(2);   // "次は" at full size
         writeFile(dir.filePath(QStringLiteral("123.hy3")),
                   Hy3Writer(4)
