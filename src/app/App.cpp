@@ -8,6 +8,8 @@
 #include "app/QtTranslations.h"
 #include "app/mdlModel.h"
 #include "common/Fonts.h"
+#include "display/DisplayController.h"
+#include "display/DisplayModel.h"
 #include "operation/TapeGroup.h"
 #include "operation/frmCtl.h"
 #include "settings/frmOption.h"
@@ -47,14 +49,18 @@ App::App(QString modelName, QString programFolder)
     m_settingsFile =
         mdlIniIoEx::settingsPlace(m_programFolder, m_modelName, mdlIniIoEx::userConfigFolder());
     mdlIniIoEx::setSettingsFile(m_settingsFile);
+    m_model = std::make_unique<DisplayModel>();
     m_panel = std::make_unique<Form1>(m_modelName);
+    m_panel->setDisplayModel(m_model.get());
     m_view =
         new PanelView(*m_panel, PanelViewFile::pathFor(mdlIniIoEx::settingsFolder(), m_modelName));
 }
 
 App::~App()
 {
-    // The control panel and the options dialog hold references to the panel: they go first.
+    // The control panel and the options dialog hold references to the panel: they go first,
+    // after the controller that drives the control panel.
+    m_controller.reset();
     m_ctl.reset();
     m_options.reset();
     m_panel.reset();
@@ -84,7 +90,8 @@ void App::start()
     // panel is created with it, since applying the options reads its backlight switch; its own
     // load waits until it is shown.
     m_options = std::make_unique<frmOption>(panel);
-    m_ctl = std::make_unique<frmCtl>(panel, *m_options);
+    m_ctl = std::make_unique<frmCtl>(panel, *m_options, *m_model);
+    m_controller = std::make_unique<DisplayController>(*m_ctl);
     m_ctl->tape().setVoiceSettingsFile(voiceSettingsPath(m_programFolder, m_modelName));
     m_options->setControlPanel(m_ctl.get());
     panel.setControlPanel(m_ctl.get());
@@ -109,6 +116,11 @@ void App::start()
     step(Step::RepaintPanel);
 
     mdlIniIoEx::LoadSettings(panel, *m_options, *m_ctl);
+    {
+        // The settings give the fare windows their own formatting and a blank value.
+        DisplayModel::Transaction update = m_model->begin();
+        panel.publishFares(update);
+    }
     step(Step::LoadSettings);
     m_view->restore();
 

@@ -8,6 +8,8 @@
 
 namespace faruna {
 
+class DisplayController;
+class DisplayModel;
 class Form1;
 class PanelView;
 class frmCtl;
@@ -50,6 +52,10 @@ public:
     frmOption &options() { return *m_options; }
     frmCtl &controlPanel() { return *m_ctl; }
     bool started() const { return m_ctl != nullptr; }
+    // What the display shows, for every view and client; exists from construction.
+    DisplayModel &displayModel() { return *m_model; }
+    // Drives the display as the console's controls do; exists once start() has run.
+    DisplayController &displayController() { return *m_controller; }
 
     // Called after each step of start-up; tests look at the windows there.
     void setStepObserver(std::function<void(Step)> observer) { m_observer = std::move(observer); }
@@ -60,10 +66,12 @@ private:
     QString m_modelName;
     QString m_programFolder;
     QString m_settingsFile;
+    std::unique_ptr<DisplayModel> m_model;
     std::unique_ptr<Form1> m_panel;
     PanelView *m_view = nullptr; // owned by the panel
     std::unique_ptr<frmOption> m_options;
     std::unique_ptr<frmCtl> m_ctl;
+    std::unique_ptr<DisplayController> m_controller;
     std::function<void(Step)> m_observer;
 };
 

@@ -184,8 +184,45 @@ void Form1::Degit_DblClick(int Index)
             Degit[i]->setValue(value);
         }
     }
+    // The dialog leaves its formatting in the window it was opened on, confirmed or not.
+    if (m_displayModel) {
+        DisplayModel::Transaction update = m_displayModel->begin();
+        publishFares(update);
+    }
     if (m_controlPanel)
         m_controlPanel->setEnabled(true);
+}
+
+void Form1::setDisplayModel(DisplayModel *model)
+{
+    m_displayModel = model;
+    if (!model)
+        return;
+    DisplayModel::Transaction update = model->begin();
+    publishFares(update);
+    publishTicketLabels(update);
+}
+
+void Form1::publishTicketLabels(DisplayModel::Transaction &update) const
+{
+    bool shown = true;
+    for (int slot = 1; slot <= FareSlots; ++slot) {
+        update->ticketLabels[size_t(slot) - 1] = lblSeiriNum[slot]->text();
+        shown = shown && !lblSeiriNum[slot]->isHidden();
+    }
+    update->ticketLabelsShown = shown;
+}
+
+DigitFormatting Form1::digitFormatting(int slot) const
+{
+    const M_Degit *digit = Degit[size_t(slot)];
+    return {digit->ZeroMode(), digit->FillZero(), digit->Shift(), digit->Keta()};
+}
+
+void Form1::publishFares(DisplayModel::Transaction &update) const
+{
+    for (int i = 1; i <= FareSlots; ++i)
+        update.setFare(i, Degit[i]->Value(), digitFormatting(i));
 }
 
 void Form1::Timer1_Timer()

@@ -4,6 +4,7 @@
 
 #include "app/FormInfo.h"
 #include "app/PanelLayout.h"
+#include "display/DisplayModel.h"
 
 #include <QImage>
 #include <QLabel>
@@ -54,6 +55,18 @@ public:
     // Cuts the corners round: the client rectangle with a 3 x 3 corner ellipse.
     void applyRoundRegion();
 
+    // What the display shows, for every view and client; the panel's own routines (the digit
+    // settings, the ticket-number captions) write their part. Set, it takes what the panel
+    // shows now. May be unset.
+    void setDisplayModel(DisplayModel *model);
+    DisplayModel *displayModel() const { return m_displayModel; }
+    // How fare window `slot` (1..18) formats its value.
+    DigitFormatting digitFormatting(int slot) const;
+    // Every fare window's value as it holds it, shown as it formats it.
+    void publishFares(DisplayModel::Transaction &update) const;
+    // The ticket-number captions as the labels hold them, and whether they show.
+    void publishTicketLabels(DisplayModel::Transaction &update) const;
+
     // The control panel, disabled while the digit settings dialog is open.
     void setControlPanel(QWidget *controlPanel) { m_controlPanel = controlPanel; }
     QWidget *controlPanel() const { return m_controlPanel; }
@@ -103,6 +116,7 @@ private:
     QString m_modelName;
     QImage m_picture;
     QPointer<QWidget> m_controlPanel;
+    QPointer<DisplayModel> m_displayModel;
     std::function<QTime()> m_clock;
 
     // Our own drag, where the window system cannot move the window for us.

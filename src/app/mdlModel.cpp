@@ -41,6 +41,15 @@ void setCaption(QLabel &l, const QString &text)
     l.setAccessibleName(text);
 }
 
+// The captions as the labels hold them now, and whether they show.
+void publishCaptions(Form1 &panel)
+{
+    if (DisplayModel *model = panel.displayModel()) {
+        DisplayModel::Transaction update = model->begin();
+        panel.publishTicketLabels(update);
+    }
+}
+
 } // namespace
 
 void ClearFareDigits(Form1 &panel)
@@ -48,6 +57,10 @@ void ClearFareDigits(Form1 &panel)
     for (int i = 1; i <= FareSlots; ++i) {
         if (panel.Degit[i])
             panel.Degit[i]->setValue(QVariant::fromValue<std::int16_t>(0));
+    }
+    if (DisplayModel *model = panel.displayModel()) {
+        DisplayModel::Transaction update = model->begin();
+        panel.publishFares(update);
     }
 }
 
@@ -87,7 +100,9 @@ void SeirikenNumSet(Form1 &panel, std::int16_t style, std::int16_t leadingZero)
         face = first.font();
         face.setPointSizeF(captions.slot1PointSize);
         first.setFont(face);
+        publishCaptions(panel);
     } catch (const PanelFailure &failure) {
+        publishCaptions(panel);
         showMessage(&panel,
                     QStringLiteral("エラーです！\r\n\r\nコード：%1\r\n\r\n内容：%2\r\n\r\n"
                                    "モジュール：IniIO-SeirikenNumSet( )")

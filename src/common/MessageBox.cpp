@@ -12,6 +12,27 @@ MessageResponder &responder()
     return instance;
 }
 
+MessageCapture *&capture()
+{
+    static MessageCapture *innermost = nullptr;
+    return innermost;
+}
+
+MsgResult closingAnswer(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return MsgResult::Ok;
+    case MsgButtons::YesNo:
+        return MsgResult::No;
+    case MsgButtons::OkCancel:
+    case MsgButtons::YesNoCancel:
+    case MsgButtons::RetryCancel:
+        break;
+    }
+    return MsgResult::Cancel;
+}
+
 QMessageBox::StandardButtons standardButtons(MsgButtons buttons)
 {
     switch (buttons) {
@@ -68,6 +89,10 @@ MsgResult showMessage(QWidget *owner, const QString &text, const QString &title,
                       MsgIcon icon)
 {
     const MessageRequest request{owner, text, title, buttons, icon};
+    if (MessageCapture *kept = capture()) {
+        kept->m_messages.push_back(request);
+        return closingAnswer(buttons);
+    }
     if (responder())
         return responder()(request);
 
@@ -79,6 +104,16 @@ MsgResult showMessage(QWidget *owner, const QString &text, const QString &title,
 void setMessageResponder(MessageResponder newResponder)
 {
     responder() = std::move(newResponder);
+}
+
+MessageCapture::MessageCapture() : m_outer(capture())
+{
+    capture() = this;
+}
+
+MessageCapture::~MessageCapture()
+{
+    capture() = m_outer;
 }
 
 } // namespace faruna

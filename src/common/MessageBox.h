@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -49,5 +50,24 @@ MsgResult showMessage(QWidget *owner, const QString &text, const QString &title,
 
 // Installs a responder that answers in place of the real box; an empty one restores the box.
 void setMessageResponder(MessageResponder responder);
+
+// While it lives, no box opens (neither does a responder hear of it): each message is kept and
+// answered as closing its box would answer it (OK, or else Cancel or No). The innermost of
+// nested captures keeps the messages.
+class MessageCapture
+{
+public:
+    MessageCapture();
+    ~MessageCapture();
+    MessageCapture(const MessageCapture &) = delete;
+    MessageCapture &operator=(const MessageCapture &) = delete;
+
+    const std::vector<MessageRequest> &messages() const { return m_messages; }
+
+private:
+    friend MsgResult showMessage(QWidget *, const QString &, const QString &, MsgButtons, MsgIcon);
+    MessageCapture *m_outer = nullptr;
+    std::vector<MessageRequest> m_messages;
+};
 
 } // namespace faruna

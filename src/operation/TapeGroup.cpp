@@ -102,16 +102,26 @@ void TapeGroup::discardStagedTape()
 
 void TapeGroup::cmdTapeNext_Click()
 {
+    // The announcement and the step it makes are one update of the display.
+    DisplayModel::Transaction update = m_console.displayModel().begin();
     m_tape.TapeNext();
+    update->tape = displayState();
     if (m_tape.stepFlagAt(m_tape.position()) == 1)
         m_console.Command2_Click(1);
 }
 
 void TapeGroup::cmdTapeBack_Click()
 {
+    DisplayModel::Transaction update = m_console.displayModel().begin();
     m_tape.TapeBack();
+    update->tape = displayState();
     if (m_tape.stepFlagAt(m_tape.position()) == 1)
         m_console.Command2_Click(0);
+}
+
+TapeState TapeGroup::displayState() const
+{
+    return {cmdTapeNext->isEnabledTo(&m_console), m_tape.position(), m_tape.count()};
 }
 
 void TapeGroup::cmdTapeStop_Click()

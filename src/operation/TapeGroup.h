@@ -3,6 +3,7 @@
 // voice adjustment. It drives the tape module, which reaches the options and sound channels
 // through this group. Without a speech engine it reads "音合使用不可" and stays disabled.
 
+#include "display/DisplayState.h"
 #include "sound/mdlM_Tape.h"
 
 #include <QGroupBox>
@@ -45,6 +46,8 @@ public:
     // the group is enabled again after a display erase only then.
     bool available() const { return m_tape.engineAvailable() && m_tape.hasTape(); }
     mdlM_Tape &tape() { return m_tape; }
+    // The tape as the display's model holds it: usable, position and count.
+    TapeState displayState() const;
 
     // The model's voice settings file; read when the engine starts, written by the adjustment.
     void setVoiceSettingsFile(const QString &path) { m_voiceFile = path; }

@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <limits>
 
 #ifndef FARUNA_VERSION_MAJOR
@@ -64,12 +65,30 @@ bool ticked(const QCheckBox *box)
 
 } // namespace
 
+frmCtl::frmCtl(Form1 &panel, frmOption &options, DisplayModel &model, QWidget *parent)
+    : QWidget(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_panel(panel), m_options(options), m_model(model),
+      m_clock([] { return QDateTime::currentDateTime(); }),
+      m_quit([] { QCoreApplication::exit(0); }), m_play(&mdlSndAPI::PlaySoundFile)
+{
+    if (!m_panel.displayModel())
+        m_panel.setDisplayModel(&m_model);
+    createControls();
+    connectControls();
+}
+
 frmCtl::frmCtl(Form1 &panel, frmOption &options, QWidget *parent)
     : QWidget(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_panel(panel), m_options(options), m_clock([] { return QDateTime::currentDateTime(); }),
+      m_panel(panel), m_options(options),
+      m_ownModel(panel.displayModel() ? nullptr : std::make_unique<DisplayModel>()),
+      m_model(m_ownModel ? *m_ownModel : *panel.displayModel()),
+      m_clock([] { return QDateTime::currentDateTime(); }),
       m_quit([] { QCoreApplication::exit(0); }), m_play(&mdlSndAPI::PlaySoundFile)
 {
+    if (!m_panel.displayModel())
+        m_panel.setDisplayModel(&m_model);
     createControls();
     connectControls();
 }
@@ -208,6 +227,11 @@ void frmCtl::connectControls()
         });
     }
     connect(Check1, &QPushButton::toggled, this, [this] { Check1_Click(); });
+    // Read at each display; what the panel shows changes only at the next one.
+    connect(Check2, &QCheckBox::stateChanged, this, [this] {
+        DisplayModel::Transaction update = m_model.begin();
+        update->lateNight = ticked(Check2);
+    });
     connect(Check4, &QPushButton::toggled, this, [this] { Check4_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
@@ -247,7 +271,9 @@ void frmCtl::Load()
     m_loaded = true;
     m_panel.setWindowTitle(QStringLiteral("ファルナ - 型番:") + mdlSndAPI::programName());
     m_keypad->maskKeys();
+    DisplayModel::Transaction update = m_model.begin();
     m_tape->TapeInit();
+    update->tape = m_tape->displayState();
 }
 
 std::int16_t frmCtl::keypadMode() const
@@ -327,8 +353,13 @@ void frmCtl::Command4_Click()
     m_options.exec();
     setEnabledBoth(true);
     // The stop on display is drawn again with the options now in force.
+    DisplayModel::Transaction update = m_model.begin();
     m_panel.ChimeiCtl->SetChimei(QString());
     m_panel.ChimeiCtl->SetChimei(m_fare.FareTable[m_fare.DataPos].StopName);
+    update->stopName = m_fare.FareTable[m_fare.DataPos].StopName;
+    update->tsugiwa = m_panel.ChimeiCtl->TsugiwaMode() != 0;
+    // The fare windows may format their values anew.
+    m_panel.publishFares(update);
 }
 
 QString frmCtl::versionText() const
@@ -355,6 +386,8 @@ void frmCtl::Command8_Click()
 void frmCtl::Option4_Click(int Index)
 {
     ApplyBacklight(Index, m_panel, m_options);
+    DisplayModel::Transaction update = m_model.begin();
+    update->backlight = Index;
 }
 
 void frmCtl::Check4_Click()
@@ -416,26 +449,46 @@ std::optional<Failure> frmCtl::SetCtrlDataInfo(const CtrlDataInfo &info)
 
 void frmCtl::Command1_Click(int Index)
 {
-    if (Index != 0 && Index != 1)
-        return;
+    if (Index == 0)
+        routeSetting(m_listEntry->route(), m_listEntry->section());
+    else if (Index == 1)
+        routeSetting(m_keypad->route(), m_keypad->section());
+}
+
+void frmCtl::SetRouteAsKeyed(const QString &route, const QString &section)
+{
+    // Both entry panels show the route as if it had been entered there. Keyed, not clicked:
+    // the lists play no sound.
+    m_keypad->Label2[0]->setText(route);
+    m_keypad->Label2[2]->setText(section);
+    const auto select = [](DigitList *list, QChar digit) {
+        const QSignalBlocker quiet(list);
+        const int row = digit.digitValue();
+        list->setCurrentRow(row);
+        list->scrollToItem(list->item(row), QAbstractItemView::PositionAtTop);
+    };
+    const QString routeDigits = route.right(5).rightJustified(5, QLatin1Char('0'));
+    const QString sectionDigits = section.right(3).rightJustified(3, QLatin1Char('0'));
+    for (int i = 0; i < 5; ++i)
+        select(List2[i], routeDigits[i]);
+    for (int i = 0; i < 3; ++i)
+        select(List3[i], sectionDigits[i]);
+    routeSetting(route, section);
+}
+
+void frmCtl::routeSetting(const QString &route, const QString &section)
+{
     const QString fareFolder = m_options.Text2[0]->text();
     const QString broadcastFolder = withSeparator(m_options.Text2[1]->text());
 
     m_play(m_options.txtSelectSound[0]->text(), QStringLiteral("S1"), 0, 0);
 
-    QString route;
-    QString section;
-    if (Index == 0) {
-        route = m_listEntry->route();
-        section = m_listEntry->section();
-    } else {
-        route = m_keypad->route();
-        section = m_keypad->section();
-    }
     // The inputs are at most five and three digits: no overflow to fear.
     const int sectionNo = section.toInt();
     const QString routeFile = QString::number(route.toLongLong());
 
+    // Up to the lamp test: the route in service, the prompt and the lit windows, in one update.
+    DisplayModel::Transaction update = m_model.begin();
     m_tape->stageTapeData(broadcastFolder, routeFile);
 
     const FareData::LoadOutcome outcome =
@@ -444,23 +497,40 @@ void frmCtl::Command1_Click(int Index)
     if (outcome.result != FareData::LoadResult::Loaded) {
         // The route in service stays, and with it its tape and the tape's position.
         m_tape->discardStagedTape();
+        update.commit();
         showMessage(this, outcome.message(), ProgramTitle, MsgButtons::Ok, MsgIcon::None);
         return;
     }
     m_tape->commitStagedTape();
+    update->tape = m_tape->displayState();
+    update->route = m_fare.RouteNo;
+    update->section = m_fare.SectionNo;
+    update->recordCount = m_fare.DataCount;
 
     ChimeiCtl_DX &chimei = *m_panel.ChimeiCtl;
     const std::int16_t tsugiwa = chimei.TsugiwaMode();
     chimei.setTsugiwaMode(0);
     chimei.SetChimei(QStringLiteral("系統選別中"));
     chimei.setTsugiwaMode(tsugiwa);
+    update->stopName = QStringLiteral("系統選別中");
+    update->tsugiwa = false;
 
     // The lamp test: every segment lit for three seconds. The windows repaint meanwhile;
     // the operator's clicks wait until it is over.
-    for (int i = 1; i <= FareSlotCount; ++i)
+    for (int i = 1; i <= FareSlotCount; ++i) {
         m_panel.Degit[i]->ResetDegit(true);
+        update.resetFare(i, true, m_panel.digitFormatting(i));
+    }
+    update->lampTest = true;
+    update.commit();
     blockingWait(3000);
+
+    // Then the first stop, in one more update.
+    DisplayModel::Transaction shown = m_model.begin();
     setDigitsValue(m_panel, int16Value(0));
+    for (int i = 1; i <= FareSlotCount; ++i)
+        shown.setFare(i, int16Value(0), m_panel.digitFormatting(i));
+    shown->lampTest = false;
 
     Command2[0]->setEnabled(true);
     Command2[1]->setEnabled(true);
@@ -478,6 +548,9 @@ void frmCtl::DispData(std::int16_t n)
     const FareRecord *record = m_fare.record(n);
     if (!record)
         return;
+    // The stop is published whole once its name is on the strip, never before.
+    DisplayModel::Transaction update = m_model.begin();
+    update->record = n;
 
     // Fare slots from the section's slot on; the slots below keep what they hold.
     const bool lateNight = ticked(Check2);
@@ -487,18 +560,22 @@ void frmCtl::DispData(std::int16_t n)
         const std::int32_t fare = record->Fares(i);
         // A doubled fare beyond 16 bits is shown whole, as a 32-bit value.
         const std::int32_t shown = lateNight && fare != -1 ? 2 * fare : fare;
-        m_panel.Degit[i]->setValue(shown >= std::numeric_limits<std::int16_t>::min() &&
-                                           shown <= std::numeric_limits<std::int16_t>::max()
-                                       ? int16Value(shown)
-                                       : QVariant::fromValue(shown));
+        const QVariant value = shown >= std::numeric_limits<std::int16_t>::min() &&
+                                       shown <= std::numeric_limits<std::int16_t>::max()
+                                   ? int16Value(shown)
+                                   : QVariant::fromValue(shown);
+        m_panel.Degit[i]->setValue(value);
+        update.setFare(i, value, m_panel.digitFormatting(i));
     }
 
     // Information digits override fares, each later one an earlier one. A list with nothing
     // selected addresses the hidden digit 0.
     const auto slot = [this](int list) { return m_options.Combo4[list]->currentIndex() + 1; };
-    const auto put = [this](int k, const QVariant &value) {
+    const auto put = [this, &update](int k, const QVariant &value) {
         if (k >= 0 && k <= FareSlotCount)
             m_panel.Degit[k]->setValue(value);
+        if (k >= 1 && k <= FareSlotCount)
+            update.setFare(k, value, m_panel.digitFormatting(k));
     };
     if (ticked(m_options.Check3[0]))
         put(slot(0), int16Value(ticked(m_options.Check3[4]) ? n - 1 : n));
@@ -519,10 +596,13 @@ void frmCtl::DispData(std::int16_t n)
         chimei.setTsugiwaMode(0);
         chimei.SetChimei(record->StopName);
         chimei.setTsugiwaMode(tsugiwa);
+        update->tsugiwa = false;
     } else {
         chimei.setTsugiwaMode(tsugiwa);
         chimei.SetChimei(record->StopName);
+        update->tsugiwa = chimei.TsugiwaMode() != 0;
     }
+    update->stopName = record->StopName;
 }
 
 void frmCtl::playStepSound()
@@ -560,10 +640,15 @@ void frmCtl::Command2_Click(int Index)
 
 void frmCtl::Check1_Click()
 {
+    DisplayModel::Transaction update = m_model.begin();
     if (checkState(Check1) == 1) {
         m_panel.ChimeiCtl->SetChimei(QString());
-        for (int i = 1; i <= FareSlotCount; ++i)
+        update->stopName.clear();
+        update->tsugiwa = false;
+        for (int i = 1; i <= FareSlotCount; ++i) {
             m_panel.Degit[i]->ResetDegit(false);
+            update.resetFare(i, false, m_panel.digitFormatting(i));
+        }
         m_panel.Timer1->stop();
         for (M_Degit *clock : m_panel.TimeDegit)
             clock->setValue(QString());
@@ -572,6 +657,8 @@ void frmCtl::Check1_Click()
               static_cast<QWidget *>(Command2[0]), static_cast<QWidget *>(Command2[1]),
               static_cast<QWidget *>(grpM_Tape), static_cast<QWidget *>(Frame6)})
             control->setEnabled(false);
+        update->erased = true;
+        update->tape = m_tape->displayState();
         return;
     }
     for (QWidget *control : {static_cast<QWidget *>(Frame1[0]), static_cast<QWidget *>(Frame1[1]),
@@ -581,7 +668,89 @@ void frmCtl::Check1_Click()
     if (m_panel.TimeDegit[0]->isVisibleTo(&m_panel))
         m_panel.Timer1->start();
     grpM_Tape->setEnabled(m_tape->available());
+    update->erased = false;
+    update->tape = m_tape->displayState();
     DispData(static_cast<std::int16_t>(m_fare.DataPos + 1));
+}
+
+QString frmCtl::refusal(const QWidget *control) const
+{
+    if (!isEnabled())
+        return QStringLiteral("設定の画面が開いているため、操作できません。");
+    if (control->isEnabledTo(this))
+        return QString();
+    if (checkState(Check1) == 1)
+        return QStringLiteral("表示消去中のため、操作できません。表示消去を解除してください。");
+    if (!Check1->isEnabledTo(this))
+        return QStringLiteral("系統が設定されていないため、操作できません。");
+    return QStringLiteral("この操作は今は使えません。");
+}
+
+CommandResult frmCtl::runSetRoute(const QString &route, const QString &section)
+{
+    if (const QString why = refusal(Command1[1]); !why.isEmpty())
+        return CommandResult::refused(why);
+    SetRouteAsKeyed(route, section);
+    return CommandResult::done();
+}
+
+CommandResult frmCtl::runStep(StepDirection direction)
+{
+    const int index = direction == StepDirection::Forward ? 1 : 0;
+    if (const QString why = refusal(Command2[index]); !why.isEmpty())
+        return CommandResult::refused(why);
+    Command2_Click(index);
+    return CommandResult::done();
+}
+
+CommandResult frmCtl::runErase(bool on)
+{
+    if (const QString why = refusal(Check1); !why.isEmpty())
+        return CommandResult::refused(why);
+    // Pressed only when it changes, as a push-button check box is.
+    Check1->setChecked(on);
+    return CommandResult::done();
+}
+
+CommandResult frmCtl::runBacklight(int state)
+{
+    if (state < 0 || state > 2)
+        return CommandResult::invalid(QStringLiteral("バックライトの状態がありません。"));
+    if (const QString why = refusal(Option4[size_t(state)]); !why.isEmpty())
+        return CommandResult::refused(why);
+    Option4[size_t(state)]->setChecked(true);
+    return CommandResult::done();
+}
+
+CommandResult frmCtl::runLateNight(bool on)
+{
+    if (const QString why = refusal(Check2); !why.isEmpty())
+        return CommandResult::refused(why);
+    Check2->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    return CommandResult::done();
+}
+
+CommandResult frmCtl::runTape(TapeAction action)
+{
+    QPushButton *button = action == TapeAction::Next   ? cmdTapeNext
+                          : action == TapeAction::Back ? cmdTapeBack
+                                                       : cmdTapeStop;
+    if (!isEnabled() || checkState(Check1) == 1 || button->isEnabledTo(this)) {
+        if (const QString why = refusal(button); !why.isEmpty())
+            return CommandResult::refused(why);
+    } else {
+        return CommandResult::refused(
+            m_tape->available()
+                ? QStringLiteral("この系統の放送データがないため、テープは使えません。")
+                : QStringLiteral("音声合成が使えないため、テープは使えません。"));
+    }
+    if (action == TapeAction::Next)
+        m_tape->cmdTapeNext_Click();
+    else if (action == TapeAction::Back)
+        m_tape->cmdTapeBack_Click();
+    else
+        m_tape->cmdTapeStop_Click();
+    return CommandResult::done();
 }
 
 } // namespace faruna

@@ -5,6 +5,8 @@
 // late-night fare switch, the ticket preview and the settings and version buttons. Closing it
 // ends the program after a confirmation.
 
+#include "display/DisplayConsole.h"
+#include "display/DisplayModel.h"
 #include "operation/CtrlDataInfo.h"
 #include "operation/DigitList.h"
 #include "operation/EntryPanel.h"
@@ -27,6 +29,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace faruna {
@@ -41,11 +44,14 @@ class SteppingKeys;
 class TapeGroup;
 class TicketPreviewGroup;
 
-class frmCtl : public QWidget
+class frmCtl : public QWidget, public DisplayConsole
 {
     Q_OBJECT
 
 public:
+    // The console writes what the panel shows into `model` as it changes the panel.
+    frmCtl(Form1 &panel, frmOption &options, DisplayModel &model, QWidget *parent = nullptr);
+    // With the panel's model, or one of its own when the panel has none.
     frmCtl(Form1 &panel, frmOption &options, QWidget *parent = nullptr);
     ~frmCtl() override;
 
@@ -68,6 +74,23 @@ public:
 
     // Puts the stop of 1-based record n on the panel.
     void DispData(std::int16_t n);
+
+    // What the panel shows, as this console has put it there.
+    DisplayModel &displayModel() { return m_model; }
+
+    // The route setting for a route and section given as text (up to five and three digits):
+    // the digit lists and the keypad show them as if they had been keyed, then the route is set
+    // as the reset button sets it.
+    void SetRouteAsKeyed(const QString &route, const QString &section);
+
+    // The operator's actions for the display's controller, each refused with the reason when its
+    // control is out of use.
+    CommandResult runSetRoute(const QString &route, const QString &section) override;
+    CommandResult runStep(StepDirection direction) override;
+    CommandResult runErase(bool on) override;
+    CommandResult runBacklight(int state) override;
+    CommandResult runLateNight(bool on) override;
+    CommandResult runTape(TapeAction action) override;
 
     CtrlDataInfo GetCtrlDataInfo() const;
     // A stored value that does not fit its control fails; what was set before it stays.
@@ -172,6 +195,10 @@ private:
     void createStepKeys();
 
     void playStepSound();
+    // Route setting from the entry texts: the body of the reset buttons' handler.
+    void routeSetting(const QString &route, const QString &section);
+    // Why a control cannot be used now; empty when it can.
+    QString refusal(const QWidget *control) const;
     void setEnabledBoth(bool enabled);
     QString versionText() const;
 
@@ -184,6 +211,8 @@ private:
     TicketPreviewGroup *m_preview = nullptr;
     Form1 &m_panel;
     frmOption &m_options;
+    std::unique_ptr<DisplayModel> m_ownModel;
+    DisplayModel &m_model;
     FareData m_fare;
     QString m_routeDate;
     std::int16_t m_entryPanelIndex = 0;
