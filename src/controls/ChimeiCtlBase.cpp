@@ -167,7 +167,8 @@ void ChimeiCtlBase::setScrollClock(const ScrollClock *clock)
 void ChimeiCtlBase::advanceScroll()
 {
     const int shownBefore = displayStripX();
-    m_shownAt = m_clock->nowMs();
+    // A clock set back (only a test's can be) leaves the strip where it stands.
+    m_shownAt = std::max(m_shownAt, m_clock->nowMs());
     m_scroll.advance(m_shownAt, m_speed, m_scrollStartWait);
     updateMovedStrip(shownBefore);
     if (!m_scroll.running())
@@ -189,7 +190,7 @@ void ChimeiCtlBase::advanceFrame()
     const double frameTime = m_frameOrigin + double(frame) * m_frameMs;
     const int pass = m_scroll.pass();
     const int shownBefore = displayStripX();
-    m_shownAt = frameTime;
+    m_shownAt = std::max(m_shownAt, frameTime);
     m_scroll.advance(frameTime, m_speed, m_scrollStartWait);
     updateMovedStrip(shownBefore);
     // A pass that begins after a pause gets a grid of its own, so its first frame moves as
