@@ -59,12 +59,15 @@ QImage Form1::renderAt(double scrollClockMs, double scale)
                               : scaledRect(design, scale);
         if (auto *strip = qobject_cast<ChimeiCtlBase *>(part)) {
             strip->paintAt(painter, box.topLeft(), scale, scrollClockMs);
+        } else if (auto *digit = qobject_cast<M_Degit *>(part); digit && !design.isNull()) {
+            // What its window copies on every repaint, at the window's scale.
+            painter.drawImage(box.topLeft(), digit->surfaceAt(scale));
+        } else if (auto *label = qobject_cast<PanelLabel *>(part);
+                   label && !design.isNull() && !(windowScale && scale == 1.0)) {
+            // As its window prints when enlarged (and, to the pixel, as a plain label prints).
+            label->paintAt(painter, box, scale);
         } else if (windowScale || design.isNull()) {
             renderWindow(painter, *part, box.topLeft(), shape);
-        } else if (auto *digit = qobject_cast<M_Degit *>(part)) {
-            painter.drawImage(box.topLeft(), digit->surfaceAt(scale));
-        } else if (auto *label = qobject_cast<PanelLabel *>(part)) {
-            label->paintAt(painter, box, scale);
         } else if (const auto *own = dynamic_cast<const PanelPart *>(part)) {
             painter.save();
             painter.setClipRect(box, Qt::IntersectClip);
