@@ -133,6 +133,23 @@ TEST_F(PanelRenderTest, TheFrameAtTheWindowsTimeIsTheWindowsPicture)
     }
 }
 
+TEST_F(PanelRenderTest, OnItsDisplayTimerTheWindowsTimeIsTheFrameItShows)
+{
+    // The display timer moves the strip to frames on a 16 ms grid, which can be due a little
+    // ahead of the clock; liveTimeMs names the frame shown, so its picture is the window's.
+    panel.ChimeiCtl->setFrameMs(16);
+    restart();
+    int ahead = 0;
+    for (int tick = 0; tick < 120; ++tick) {
+        clock.advance(tick % 3 == 0 ? 11.0 : 19.0); // a timer that fires unevenly
+        panel.ChimeiCtl->advanceFrame();
+        const double live = panel.liveTimeMs();
+        ahead += live != clock.nowMs();
+        ASSERT_EQ(panel.renderAt(live, 1.0), windowShot(panel)) << tick << " at " << live;
+    }
+    EXPECT_GT(ahead, 0);
+}
+
 TEST_F(PanelRenderTest, TheCutCornersAreTransparentAndTheFaceOpaque)
 {
     for (const double scale : {1.0, 3.0}) {
