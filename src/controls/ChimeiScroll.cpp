@@ -17,11 +17,11 @@ constexpr int MaxStepsPerAdvance = 100000;
 // or where it stood.
 constexpr long long MaxStepsPerSeek = 20000000;
 // Far beyond any window: a strip that moves away for ever stays within int.
-constexpr double FarestPosition = 1.0e9;
+constexpr double FarthestPosition = 1.0e9;
 
 int pixelOf(double p)
 {
-    return int(std::floor(std::clamp(p, -FarestPosition, FarestPosition) + 0.5));
+    return int(std::floor(std::clamp(p, -FarthestPosition, FarthestPosition) + 0.5));
 }
 
 } // namespace
