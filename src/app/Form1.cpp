@@ -53,6 +53,11 @@ Form1::Form1(const QString &modelName, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     createControls();
     m_picture = imgRes[0];
+    // The built-in parts' design places, which every scale starts from.
+    for (QObject *child : children()) {
+        if (auto *part = qobject_cast<QWidget *>(child); part && !part->isWindow())
+            m_designGeometry.emplace_back(part, part->geometry());
+    }
 }
 
 Form1::~Form1() = default;

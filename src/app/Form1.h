@@ -5,6 +5,7 @@
 #include "app/FormInfo.h"
 #include "app/PanelLayout.h"
 #include "display/DisplayModel.h"
+#include "display/FrameSource.h"
 
 #include <QImage>
 #include <QLabel>
@@ -26,7 +27,7 @@ class M_Degit;
 class PanelLabel;
 class ChimeiCtl_DX;
 
-class Form1 : public QWidget
+class Form1 : public QWidget, public FrameSource
 {
     Q_OBJECT
 
@@ -80,6 +81,19 @@ public:
     QRect panelRect() const;
     // The panel's face at the current scale, its cut corners transparent.
     QImage panelImage();
+    // Parts added after start-up (the stop-request lamp, an overlay): the panel becomes the
+    // part's parent and shows it at design (pixels of the 502 x 292 panel) times the scale, now
+    // and at every later scale and in full screen. A part that also implements PanelPart is drawn
+    // sharp in pictures of the panel at another scale than the window's.
+    void addPart(QWidget *part, const QRect &design);
+    // Where a part of the panel stands at scale 1, built-in or added; empty for anything else.
+    QRect designRect(const QWidget *part) const;
+    // Pictures of the panel's face at any time of the stop-name scroll and at any scale
+    // (Form1Render.cpp), drawn from the parts as they are without moving them or their scroll:
+    // at the window's time and scale exactly what the window shows, cut corners transparent.
+    QSize designSize() const override { return {PanelWidth, PanelHeight}; }
+    double liveTimeMs() const override;
+    QImage renderAt(double scrollClockMs, double scale) override;
     // While full screen the window's own place is kept here, and the settings save it.
     void setWindowedPos(std::optional<QPoint> pos) { m_windowedPos = pos; }
     std::optional<QPoint> windowedPos() const { return m_windowedPos; }
@@ -91,6 +105,11 @@ public:
     // The clock's time source; tests set a fixed time.
     void setClock(std::function<QTime()> clock) { m_clock = std::move(clock); }
 
+signals:
+    // The panel is drawn at another scale now; its parts already stand at their new places.
+    void scaleChanged(double scale);
+
+public:
     // Controls, indexed as the panel's design numbers them.
     std::array<M_Degit *, 19> Degit{};    // 0 hidden; 1..18 fare slots, row by row
     std::array<M_Degit *, 2> TimeDegit{}; // hours, minutes; hidden
@@ -112,6 +131,8 @@ private:
     void createControls();
     void paintPanel(QPainter &painter);
     QRegion panelShape() const;
+    void placePart(QWidget *part, const QRect &design);
+    void paintFace(QPainter &painter, const QRect &face, const QImage &picture);
 
     QString m_modelName;
     QImage m_picture;
@@ -127,10 +148,19 @@ private:
     // Display scale (Form1Scale.cpp).
     double m_displayScale = 1.0;
     QPoint m_panelOrigin;
-    std::vector<std::pair<QWidget *, QRect>> m_designGeometry; // taken when first enlarged
-    QImage m_scaledPicture;
-    qint64 m_scaledPictureKey = 0;
-    double m_scaledPictureScale = 0.0;
+    // Every part with its place at scale 1: the built-in ones as created, then the added ones.
+    std::vector<std::pair<QPointer<QWidget>, QRect>> m_designGeometry;
+    // The picture enlarged smoothly, made again only for another picture or scale: one for the
+    // window, one for pictures of the panel at another scale.
+    struct ScaledPicture
+    {
+        QImage image;
+        qint64 key = 0;
+        double scale = 0.0;
+        const QImage &of(const QImage &picture, double scale);
+    };
+    ScaledPicture m_scaledPicture;
+    ScaledPicture m_framePicture;
     std::optional<QPoint> m_windowedPos;
 };
 

@@ -8,6 +8,7 @@
 #include "controls/M_Degit.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace faruna {
 
@@ -35,33 +36,63 @@ void Form1::setDisplayGeometry(double scale, const QPoint &origin, const QSize &
 {
     if (!(scale >= MinDisplayScale && scale <= MaxDisplayScale) || windowSize.isEmpty())
         return;
-    // The parts stand at their design places until the panel is first enlarged: those places
-    // are taken then and every later scale starts from them.
-    if (m_designGeometry.empty()) {
-        for (QObject *child : children()) {
-            if (auto *part = qobject_cast<QWidget *>(child); part && !part->isWindow())
-                m_designGeometry.emplace_back(part, part->geometry());
-        }
-    }
+    const bool rescaled = scale != m_displayScale;
     m_displayScale = scale;
     m_panelOrigin = origin;
-    for (const auto &[part, design] : m_designGeometry) {
-        const QRect place = scaledRect(design, scale).translated(origin);
-        if (auto *digit = qobject_cast<M_Degit *>(part)) {
-            // A digit window sizes itself by its cells; only its place is ours.
-            digit->setDisplayScale(scale);
-            digit->move(place.topLeft());
-        } else if (auto *strip = qobject_cast<ChimeiCtlBase *>(part)) {
-            strip->setDisplayScale(scale);
-            strip->move(place.topLeft());
-        } else {
-            if (auto *label = qobject_cast<PanelLabel *>(part))
-                label->setDisplayScale(scale);
-            part->setGeometry(place);
-        }
-    }
+    // Parts that have gone since are forgotten.
+    std::erase_if(m_designGeometry, [](const auto &entry) { return entry.first.isNull(); });
+    for (const auto &[part, design] : m_designGeometry)
+        placePart(part, design);
     setFixedSize(windowSize);
     applyRoundRegion();
+    if (rescaled)
+        emit scaleChanged(scale);
+}
+
+void Form1::addPart(QWidget *part, const QRect &design)
+{
+    if (!part || part == this)
+        return;
+    const bool hidden = part->testAttribute(Qt::WA_WState_ExplicitShowHide) && part->isHidden();
+    if (part->parentWidget() != this)
+        part->setParent(this);
+    const auto known = std::find_if(m_designGeometry.begin(), m_designGeometry.end(),
+                                    [part](const auto &entry) { return entry.first == part; });
+    if (known != m_designGeometry.end())
+        known->second = design;
+    else
+        m_designGeometry.emplace_back(part, design);
+    placePart(part, design);
+    // Added to a panel on the screen, a child stays hidden until shown; one hidden on purpose
+    // stays so.
+    if (!hidden)
+        part->show();
+}
+
+QRect Form1::designRect(const QWidget *part) const
+{
+    for (const auto &[known, design] : m_designGeometry) {
+        if (known == part)
+            return design;
+    }
+    return {};
+}
+
+void Form1::placePart(QWidget *part, const QRect &design)
+{
+    const QRect place = scaledRect(design, m_displayScale).translated(m_panelOrigin);
+    if (auto *digit = qobject_cast<M_Degit *>(part)) {
+        // A digit window sizes itself by its cells; only its place is ours.
+        digit->setDisplayScale(m_displayScale);
+        digit->move(place.topLeft());
+    } else if (auto *strip = qobject_cast<ChimeiCtlBase *>(part)) {
+        strip->setDisplayScale(m_displayScale);
+        strip->move(place.topLeft());
+    } else {
+        if (auto *label = qobject_cast<PanelLabel *>(part))
+            label->setDisplayScale(m_displayScale);
+        part->setGeometry(place);
+    }
 }
 
 void Form1::paintPanel(QPainter &painter)
@@ -76,19 +107,34 @@ void Form1::paintPanel(QPainter &painter)
         painter.fillRect(rect(), ScreenBlack);
         painter.setClipRegion(panelShape());
     }
+    paintFace(painter, face, m_scaledPicture.of(m_picture, m_displayScale));
+}
+
+void Form1::paintFace(QPainter &painter, const QRect &face, const QImage &picture)
+{
     painter.fillRect(face, WindowGrey);
-    // The picture keeps its natural size times the scale, cut off where the face ends; it is
-    // enlarged smoothly once per picture and scale, and only copied on every repaint.
-    if (m_picture.isNull())
+    // The picture keeps its natural size times the scale, cut off where the face ends.
+    if (picture.isNull())
         return;
-    if (m_scaledPictureKey != m_picture.cacheKey() || m_scaledPictureScale != m_displayScale) {
-        m_scaledPicture = m_picture.scaled(scaledSize(m_picture.size(), m_displayScale),
-                                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        m_scaledPictureKey = m_picture.cacheKey();
-        m_scaledPictureScale = m_displayScale;
-    }
+    painter.save();
     painter.setClipRect(face, Qt::IntersectClip);
-    painter.drawImage(face.topLeft(), m_scaledPicture);
+    painter.drawImage(face.topLeft(), picture);
+    painter.restore();
+}
+
+const QImage &Form1::ScaledPicture::of(const QImage &picture, double scale)
+{
+    // Enlarged smoothly once per picture and scale, and only copied on every repaint.
+    if (picture.isNull()) {
+        image = QImage();
+        key = 0;
+    } else if (key != picture.cacheKey() || this->scale != scale) {
+        image = picture.scaled(scaledSize(picture.size(), scale), Qt::IgnoreAspectRatio,
+                               Qt::SmoothTransformation);
+        key = picture.cacheKey();
+        this->scale = scale;
+    }
+    return image;
 }
 
 QImage Form1::panelImage()

@@ -17,16 +17,30 @@ void PanelLabel::setDisplayScale(double scale)
     update();
 }
 
-QFont PanelLabel::displayFont() const
+QFont PanelLabel::fontAt(double scale) const
 {
     QFont face = font();
-    if (m_scale == 1.0)
+    if (scale == 1.0)
         return face;
     if (face.pointSizeF() > 0)
-        face.setPointSizeF(face.pointSizeF() * m_scale);
+        face.setPointSizeF(face.pointSizeF() * scale);
     else if (face.pixelSize() > 0)
-        face.setPixelSize(scaledEdge(face.pixelSize(), m_scale));
+        face.setPixelSize(scaledEdge(face.pixelSize(), scale));
     return face;
+}
+
+void PanelLabel::paintAt(QPainter &painter, const QRect &box, double scale) const
+{
+    // Plain text only, as the panel's labels hold: printed with the enlarged face in the
+    // enlarged box less the label's own margins, aligned as the label is.
+    const QRect inner = contentsRect();
+    const QMargins margins(inner.left(), inner.top(), width() - inner.right() - 1,
+                           height() - inner.bottom() - 1);
+    painter.save();
+    painter.setFont(fontAt(scale));
+    style()->drawItemText(&painter, box.marginsRemoved(margins), int(alignment()), palette(),
+                          isEnabled(), text(), foregroundRole());
+    painter.restore();
 }
 
 void PanelLabel::paintEvent(QPaintEvent *event)
@@ -35,12 +49,8 @@ void PanelLabel::paintEvent(QPaintEvent *event)
         QLabel::paintEvent(event);
         return;
     }
-    // Plain text only, as the panel's labels hold: printed with the enlarged face in the
-    // enlarged box, aligned as the label is.
     QPainter painter(this);
-    painter.setFont(displayFont());
-    style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(),
-                          text(), foregroundRole());
+    paintAt(painter, rect(), m_scale);
 }
 
 } // namespace faruna

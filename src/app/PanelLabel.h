@@ -16,8 +16,12 @@ public:
     // font() stays the design face whatever the scale; only the drawing is enlarged.
     void setDisplayScale(double scale);
     double displayScale() const { return m_scale; }
-    // The face the label prints with now.
-    QFont displayFont() const;
+    // The face the label prints with now, and at another scale.
+    QFont displayFont() const { return fontAt(m_scale); }
+    QFont fontAt(double scale) const;
+    // Prints the text into box as the label shows it when drawn larger at scale; the label
+    // itself is not touched.
+    void paintAt(QPainter &painter, const QRect &box, double scale) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -160,13 +160,16 @@ void ChimeiCtlBase::setScrollClock(const ScrollClock *clock)
     if (m_scroll.running()) {
         m_scroll.rebase(m_clock->nowMs() - before);
         m_frameOrigin += m_clock->nowMs() - before;
+        m_shownAt += m_clock->nowMs() - before;
     }
 }
 
 void ChimeiCtlBase::advanceScroll()
 {
     const int shownBefore = displayStripX();
-    m_scroll.advance(m_clock->nowMs(), m_speed, m_scrollStartWait);
+    // A clock set back (only a test's can be) leaves the strip where it stands.
+    m_shownAt = std::max(m_shownAt, m_clock->nowMs());
+    m_scroll.advance(m_shownAt, m_speed, m_scrollStartWait);
     updateMovedStrip(shownBefore);
     if (!m_scroll.running())
         m_timer->stop();
@@ -187,6 +190,7 @@ void ChimeiCtlBase::advanceFrame()
     const double frameTime = m_frameOrigin + double(frame) * m_frameMs;
     const int pass = m_scroll.pass();
     const int shownBefore = displayStripX();
+    m_shownAt = std::max(m_shownAt, frameTime);
     m_scroll.advance(frameTime, m_speed, m_scrollStartWait);
     updateMovedStrip(shownBefore);
     // A pass that begins after a pause gets a grid of its own, so its first frame moves as
@@ -229,6 +233,26 @@ void ChimeiCtlBase::setDisplayScale(double scale)
 int ChimeiCtlBase::displayStripX() const
 {
     return m_scale == 1.0 ? m_scroll.x() : scaledEdge(m_scroll.shownPosition(), m_scale);
+}
+
+double ChimeiCtlBase::shownAtMs() const
+{
+    return m_scroll.running() ? m_shownAt : m_clock->nowMs();
+}
+
+void ChimeiCtlBase::paintAt(QPainter &painter, const QPoint &topLeft, double scale,
+                            double scrollClockMs) const
+{
+    if (!(scale >= MinDisplayScale && scale <= MaxDisplayScale))
+        return;
+    const ChimeiScroll scroll = m_scroll.at(scrollClockMs, m_speed, m_scrollStartWait);
+    const int x = scale == 1.0 ? scroll.x() : scaledEdge(scroll.shownPosition(), scale);
+    const QRect window(topLeft, scaledSize(QSize(ControlWidth, ControlHeight), scale));
+    painter.save();
+    painter.setClipRect(window, Qt::IntersectClip);
+    painter.fillRect(window, toQColor(m_backColor));
+    painter.drawImage(topLeft + QPoint(x, scaledEdge(StripTop, scale)), stripAtScale(scale));
+    painter.restore();
 }
 
 void ChimeiCtlBase::updateMovedStrip(int shownBefore)
@@ -276,6 +300,27 @@ void ChimeiCtlBase::findInkRows() const
     m_inkStale = false;
 }
 
+void ChimeiCtlBase::stripChanged()
+{
+    m_scaledStale = true;
+    m_inkStale = true;
+    ++m_stripVersion;
+}
+
+const QImage &ChimeiCtlBase::stripAtScale(double scale) const
+{
+    if (scale == m_scale)
+        return displayStrip();
+    if (scale == 1.0)
+        return m_strip;
+    if (m_otherScale != scale || m_otherScaledVersion != m_stripVersion) {
+        m_otherScaledStrip = scalePixelsSharp(m_strip, scale);
+        m_otherScale = scale;
+        m_otherScaledVersion = m_stripVersion;
+    }
+    return m_otherScaledStrip;
+}
+
 const QImage &ChimeiCtlBase::displayStrip() const
 {
     if (m_scale == 1.0)
@@ -314,8 +359,7 @@ void ChimeiCtlBase::clearStrip(int width)
     if (width != m_strip.width())
         m_strip = QImage(width, StripHeight, QImage::Format_RGB32);
     m_strip.fill(rgbOf(m_backColor));
-    m_scaledStale = true;
-    m_inkStale = true;
+    stripChanged();
     update();
 }
 
@@ -329,8 +373,7 @@ void ChimeiCtlBase::DrawDot54(int x, int y, const QString &text)
     m_scratch.setBold(m_fontBold);
     m_scratch.Print(piece);
     m_scratch.stampDots(m_strip, x, y, rgbOf(m_foreColor));
-    m_scaledStale = true;
-    m_inkStale = true;
+    stripChanged();
 }
 
 void ChimeiCtlBase::ScrollChimei()
@@ -339,6 +382,7 @@ void ChimeiCtlBase::ScrollChimei()
         setSpeed(1);
     m_frameOrigin = m_clock->nowMs();
     m_frame = 0;
+    m_shownAt = m_frameOrigin;
     m_scroll.start(m_frameOrigin, m_strip.width(), FrameWidth);
     update();
     m_frameMs = m_fixedFrameMs > 0 ? m_fixedFrameMs : displayIntervalMs(this);

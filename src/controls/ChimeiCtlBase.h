@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 
+class QPainter;
 class QTimer;
 
 namespace faruna {
@@ -103,6 +104,16 @@ public:
     // Where the strip stands on the enlarged window, in screen pixels.
     int displayStripX() const;
 
+    // The clock time of what the window shows now: the frame last moved to while a name
+    // scrolls (a frame may be due a little ahead of the clock), else the clock's own time.
+    double shownAtMs() const;
+    // Draws the window as it shows at scrollClockMs on the scroll clock and at scale, its
+    // top-left corner at topLeft, as the window itself would: the scroll is worked out for that
+    // time (seeking back runs it again from the start of the pass), and neither the window nor
+    // its scroll is touched. At the time and scale the window shows, the pixels are the window's.
+    void paintAt(QPainter &painter, const QPoint &topLeft, double scale,
+                 double scrollClockMs) const;
+
 signals:
     // Every setter reports the key of its property, as the host's design data names it.
     void propertyChanged(const QString &key);
@@ -126,8 +137,7 @@ protected:
     ChimeiScratchCell &scratch() { return m_scratch; }
     QImage &strip()
     {
-        m_scaledStale = true;
-        m_inkStale = true;
+        stripChanged();
         return m_strip;
     }
     void emitChanged(const char *key);
@@ -153,17 +163,26 @@ private:
     int m_fixedFrameMs = 0;
     double m_frameOrigin = 0.0; // clock time of frame 0 of the running scroll
     long long m_frame = 0;      // the last frame shown
+    double m_shownAt = 0.0;     // clock time the scroll was last moved to
     double m_scale = 1.0;
     // The strip enlarged for the display scale, made again only after the strip changed.
     mutable QImage m_scaledStrip;
     mutable bool m_scaledStale = true;
+    // The strip enlarged for pictures at a scale other than the window's, and for which version
+    // of the strip (counted up at every change of its dots).
+    mutable QImage m_otherScaledStrip;
+    mutable double m_otherScale = 0.0;
+    mutable quint64 m_otherScaledVersion = 0;
+    quint64 m_stripVersion = 1;
     // The window rows from the strip's first row with a dot to its last: outside them the
     // window shows the background wherever the strip stands.
     mutable int m_inkTop = 0;
     mutable int m_inkBottom = 0;
     mutable bool m_inkStale = true;
     void findInkRows() const;
+    void stripChanged();
     const QImage &displayStrip() const;
+    const QImage &stripAtScale(double scale) const;
     // Brings the window up to date after the strip moved from shownBefore (window pixels): the
     // pixels on the screen are shifted along and only the columns that come into view are drawn.
     void updateMovedStrip(int shownBefore);

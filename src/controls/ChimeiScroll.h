@@ -26,12 +26,23 @@ public:
     // Starts a pass at x = frameWidth; the first step is due at nowMs.
     void start(double nowMs, int stripWidth, int frameWidth);
     // Moves the time line by deltaMs (the control changed clocks).
-    void rebase(double deltaMs) { m_nextStepAt += deltaMs; }
+    void rebase(double deltaMs)
+    {
+        m_startedAt += deltaMs;
+        m_lastStepAt += deltaMs;
+        m_nextStepAt += deltaMs;
+    }
     // Ends the scroll; the strip stands at x.
     void stop(int x);
     // Runs every step due by nowMs with the given speed and pause (a negative pause counts
     // as 0). Returns true when the strip's x changed.
     bool advance(double nowMs, std::int16_t speed, std::int32_t startWaitMs);
+
+    // The scroll as it stands at nowMs with the given speed and pause, this one untouched: carried
+    // on from where it stands when nowMs is at or after its last step, else run again from the
+    // start of the scroll. Every step due is run, however far ahead (advance stops after a
+    // stall); once two passes have begun, the passes that repeat them are skipped whole.
+    ChimeiScroll at(double nowMs, std::int16_t speed, std::int32_t startWaitMs) const;
 
     bool running() const { return m_running; }
     int x() const { return m_x; }
@@ -43,10 +54,14 @@ public:
     double nextStepAt() const { return m_nextStepAt; }
     // Passes begun since start, the first included.
     int pass() const { return m_pass; }
+    // Clock time of the scroll's first step.
+    double startedAt() const { return m_startedAt; }
 
 private:
     // One turn of the firmware's loop; returns the milliseconds it slept.
     double step(std::int16_t speed, std::int32_t startWaitMs);
+    // Runs the steps due by nowMs as at() does.
+    void seek(double nowMs, std::int16_t speed, std::int32_t startWaitMs);
 
     Rule m_rule;
     bool m_running = false;
@@ -54,6 +69,8 @@ private:
     int m_x = 0;
     double m_shown = 0.0;
     double m_nextStepAt = 0.0;
+    double m_startedAt = 0.0;
+    double m_lastStepAt = 0.0; // clock time of the step last run
     int m_stripWidth = 0;
     int m_frameWidth = 0;
     int m_pass = 0;

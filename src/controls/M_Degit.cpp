@@ -254,6 +254,7 @@ void M_Degit::readProperties(const QVariantMap &bag)
     // Only the background is applied, which clears the surface; the digits wait for a redraw.
     fitSurface();
     m_surface.fill(toQColor(m_backColor));
+    ++m_surfaceVersion;
     m_shownText.clear();
     m_digitsDrawn = false;
     update();
@@ -332,25 +333,46 @@ void M_Degit::setDisplayScale(double scale)
 
 void M_Degit::DrawDegit(const QVariant &value)
 {
-    const SegmentPainter face(m_degitStyle, m_degitSize, m_bold, m_charExtra, m_scale);
     const QString shown = degit::displayText(value, m_zeroMode, m_fillZero, m_shift, m_keta);
-
     fitSurface();
-    m_surface.fill(toQColor(m_backColor));
-    QPainter painter(&m_surface);
-    // Every cell shows its unlit segments; the value's segments light over them, right-aligned
-    // to the last cell. Both rows are drawn one pixel up, where the faces sit in their cells.
-    if (m_keta > 0)
-        face.drawText(painter, 0, -1, QString(m_keta, QLatin1Char('8')), toQColor(m_baseForeColor));
-    const int designWidth = m_scale == 1.0 ? m_surface.width() : m_designSize.width();
-    face.drawText(painter, designWidth - face.textWidth(shown), -1, shown,
-                  toQColor(m_degitForeColor));
-    painter.end();
-
+    paintCells(m_surface, shown, m_scale);
+    ++m_surfaceVersion;
     m_shownText = shown;
     m_digitsDrawn = true;
     setAccessibleDescription(shown.trimmed());
     update();
+}
+
+void M_Degit::paintCells(QImage &image, const QString &shown, double scale) const
+{
+    const SegmentPainter face(m_degitStyle, m_degitSize, m_bold, m_charExtra, scale);
+    image.fill(toQColor(m_backColor));
+    QPainter painter(&image);
+    // Every cell shows its unlit segments; the value's segments light over them, right-aligned
+    // to the last cell. Both rows are drawn one pixel up, where the faces sit in their cells.
+    if (m_keta > 0)
+        face.drawText(painter, 0, -1, QString(m_keta, QLatin1Char('8')), toQColor(m_baseForeColor));
+    const int designWidth = scale == 1.0 ? image.width() : designSize().width();
+    face.drawText(painter, designWidth - face.textWidth(shown), -1, shown,
+                  toQColor(m_degitForeColor));
+}
+
+QImage M_Degit::surfaceAt(double scale) const
+{
+    if (scale == m_scale || !(scale >= MinDisplayScale && scale <= MaxDisplayScale))
+        return m_surface;
+    if (m_otherScale != scale || m_otherVersion != m_surfaceVersion) {
+        const QSize design = designSize();
+        m_otherSurface =
+            QImage(scale == 1.0 ? design : scaledSize(design, scale), QImage::Format_RGB32);
+        if (m_digitsDrawn)
+            paintCells(m_otherSurface, m_shownText, scale);
+        else
+            m_otherSurface.fill(toQColor(m_backColor));
+        m_otherScale = scale;
+        m_otherVersion = m_surfaceVersion;
+    }
+    return m_otherSurface;
 }
 
 } // namespace faruna

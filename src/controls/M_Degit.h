@@ -80,6 +80,9 @@ public:
     double displayScale() const { return m_scale; }
     // The size the window has at scale 1, whatever the scale now.
     QSize designSize() const { return m_scale == 1.0 ? size() : m_designSize; }
+    // What the surface would show at another scale, drawn there as the window would draw it;
+    // the window itself is not touched. At the window's own scale it is surface().
+    QImage surfaceAt(double scale) const;
 
     // The cell a glyph advances by and the control height, in pixels, for a DegitSize.
     static int cellWidth(int degitSize);
@@ -98,6 +101,8 @@ protected:
 
 private:
     void DrawDegit(const QVariant &value);
+    // The cells with shown lit over them, on the background of image, at scale.
+    void paintCells(QImage &image, const QString &shown, double scale) const;
     void resizeToCells();
     void fitSurface();
 
@@ -122,6 +127,12 @@ private:
     bool m_digitsDrawn = false; // false while only the background shows
     double m_scale = 1.0;
     QSize m_designSize;
+    // The surface drawn at another scale for pictures, and for which drawing of the window
+    // (counted up at every drawing and clearing of the surface).
+    mutable QImage m_otherSurface;
+    mutable double m_otherScale = 0.0;
+    mutable quint64 m_otherVersion = 0;
+    quint64 m_surfaceVersion = 1;
 };
 
 } // namespace faruna

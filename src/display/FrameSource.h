@@ -1,0 +1,28 @@
+#pragma once
+// A view of the display that can be pictured at any moment of the stop-name scroll, without a
+// window on the screen: the recorder, the panel page for streams and pictures of the display
+// take their frames from it.
+
+#include <QImage>
+#include <QSize>
+
+namespace faruna {
+
+class FrameSource
+{
+public:
+    virtual ~FrameSource() = default;
+
+    // The display's size at scale 1, pixels.
+    virtual QSize designSize() const = 0;
+    // The scroll-clock time (milliseconds, as the strip's ScrollClock counts) of what the live
+    // view shows now.
+    virtual double liveTimeMs() const = 0;
+    // The display as it shows at scrollClockMs, drawn at scale (1 is the design size, at most
+    // 16): premultiplied ARGB, transparent where the display has no face. Any time may be asked
+    // for, earlier than the last one too; the live view and its scroll are left as they are.
+    // A null image for a scale out of range.
+    virtual QImage renderAt(double scrollClockMs, double scale) = 0;
+};
+
+} // namespace faruna
