@@ -142,9 +142,10 @@ void ColdFortyCharacters(benchmark::State &state)
         const double seconds = std::chrono::duration<double>(*start - pressed).count();
         state.SetIterationTime(seconds);
         latencies.push_back(seconds * 1000);
-        engine->Stop();
-        // The rest of the text is still being made; the next press should find the machine idle.
+        // The rest of the text is still being made (a stop would kill it); the next press should
+        // find the machine idle.
         runUntil([&] { return engine->isPrepared(text); });
+        engine->Stop();
     }
     report(state, latencies);
     engine.reset();
