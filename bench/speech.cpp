@@ -1,8 +1,10 @@
 // Speech: how soon a press on "送り" is heard for a prepared announcement, what a cold
-// (not prepared) announcement costs, and whether preparing a tape disturbs the window's frames.
+// (not prepared) announcement costs, whether preparing a tape disturbs the window's frames, and
+// what quick presses on a tape not yet prepared cost the window and the machine.
 //
 //   bench_speech
 //   bench_speech --benchmark_filter=Cold
+//   bench_speech --benchmark_filter=QuickPresses
 //
 // Speech plays into SDL's disk driver, paced in real time like a sound card. Needs Open JTalk
 // and a voice (scripts/setup installs them).
@@ -11,15 +13,18 @@
 #include "sound/JTalkEngine.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <random>
 #include <thread>
+#include <unistd.h>
 
 using namespace faruna;
 
@@ -137,9 +142,10 @@ void ColdFortyCharacters(benchmark::State &state)
         const double seconds = std::chrono::duration<double>(*start - pressed).count();
         state.SetIterationTime(seconds);
         latencies.push_back(seconds * 1000);
-        engine->Stop();
-        // The rest of the text is still being made; the next press should find the machine idle.
+        // The rest of the text is still being made (a stop would kill it); the next press should
+        // find the machine idle.
         runUntil([&] { return engine->isPrepared(text); });
+        engine->Stop();
     }
     report(state, latencies);
     engine.reset();
@@ -212,6 +218,132 @@ void PrepareTwentyEntriesFrameTime(benchmark::State &state)
     AudioMixer::instance().close();
 }
 BENCHMARK(PrepareTwentyEntriesFrameTime)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
+
+// Processes whose parent is this one (running or not yet reaped), from /proc.
+int childProcesses()
+{
+    const QByteArray self = QByteArray::number(qint64(getpid()));
+    int count = 0;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &pid : pids) {
+        if (pid.isEmpty() || !pid[0].isDigit())
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid ...: the name may hold spaces and brackets.
+        const QByteArray line = stat.read(4096);
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        count += fields.size() > 1 && fields[1] == self;
+    }
+    return count;
+}
+
+// Thirty presses of "送り" in three seconds (stop, then speak the next entry) right after a
+// route setting, while the 30-entry tape is still being prepared: the longest the window's
+// event loop went without turning (a 1 ms timer), the most synthesiser processes at once, and
+// how soon the last press was heard. Counted from the first press until the last one is heard.
+void QuickPressesOnUnpreparedTape(benchmark::State &state)
+{
+    if (!openDisk()) {
+        state.SkipWithError("no disk audio driver");
+        return;
+    }
+    constexpr int Presses = 30;
+    constexpr int PressMs = 100;
+    double worstGap = 0;
+    double idleGap = 0;
+    int mostChildren = 0;
+    double lastHeardMs = 0;
+    int round = 0;
+    for (auto _ : state) {
+        auto engine = JTalkEngine::create({});
+        if (!engine) {
+            state.SkipWithError("Open JTalk or its voice is not installed");
+            return;
+        }
+        QStringList tape;
+        for (int i = 0; i < Presses; ++i)
+            tape.append(
+                QStringLiteral("%1番のりば、次は、市役所前です。お降りの方はお知らせください。")
+                    .arg(round * Presses + i + 1));
+        ++round;
+
+        // Counted on a thread of its own, so that reading /proc does not make the gaps.
+        std::atomic<bool> counting{true};
+        std::atomic<int> children{0};
+        std::thread counter([&] {
+            while (counting) {
+                children = std::max(children.load(), childProcesses());
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = clock.nsecsElapsed();
+        double gap = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            gap = std::max(gap, (now - last) / 1e6);
+            last = now;
+        });
+        tick.start(1);
+
+        engine->prepare(tape);
+        int pressed = 0;
+        AudioMixer::Clock::time_point lastPress;
+        QTimer press;
+        press.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            engine->Stop();
+            lastPress = AudioMixer::Clock::now();
+            engine->Speak(tape[pressed++]);
+            if (pressed == Presses)
+                press.stop();
+        });
+        const qint64 began = clock.elapsed();
+        press.start(PressMs);
+        std::optional<AudioMixer::Clock::time_point> heard;
+        runUntil([&] {
+            return pressed == Presses && (heard = engine->channel().started()).has_value();
+        });
+        const qint64 busyMs = clock.elapsed() - began;
+        tick.stop();
+        counting = false;
+        counter.join();
+        worstGap = std::max(worstGap, gap);
+        mostChildren = std::max(mostChildren, children.load());
+        lastHeardMs = std::max(
+            lastHeardMs, std::chrono::duration<double, std::milli>(*heard - lastPress).count());
+        state.SetIterationTime(busyMs / 1000.0);
+        engine.reset();
+
+        // The same timer as long again with no speech at all: the machine's own jitter.
+        double quiet = 0;
+        last = clock.nsecsElapsed();
+        QObject::disconnect(&tick, nullptr, nullptr, nullptr);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            quiet = std::max(quiet, (now - last) / 1e6);
+            last = now;
+        });
+        QElapsedTimer idle;
+        idle.start();
+        tick.start(1);
+        runUntil([&] { return idle.elapsed() > busyMs; });
+        tick.stop();
+        idleGap = std::max(idleGap, quiet);
+    }
+    state.counters["max_gap_ms"] = worstGap;
+    state.counters["idle_max_gap_ms"] = idleGap;
+    state.counters["max_children"] = mostChildren;
+    state.counters["last_press_heard_ms"] = lastHeardMs;
+    AudioMixer::instance().close();
+}
+BENCHMARK(QuickPressesOnUnpreparedTape)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
 
 } // namespace
 

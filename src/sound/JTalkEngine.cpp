@@ -3,29 +3,37 @@
 #include "SampleBuffer.h"
 #include "SpeechText.h"
 
+#include <QFile>
 #include <QMetaObject>
+#include <QProcess>
+#include <QTimer>
 #include <algorithm>
-#include <future>
 
 namespace faruna {
 
 namespace {
 
+// The tape is prepared one entry at a time, below the window's priority: the rest of the room
+// stays for a text someone is waiting for.
+constexpr int MaxPreparingRuns = 1;
+// Decoding and converting one wave takes a few milliseconds.
+constexpr int DecodingThreads = 2;
+
 // The parts of one text as one sound, for the cache.
 std::shared_ptr<const SampleBuffer>
-concatenate(const std::vector<std::shared_ptr<const SampleBuffer>> &parts, int rate)
+concatenate(const std::vector<std::optional<std::shared_ptr<const SampleBuffer>>> &parts, int rate)
 {
     std::size_t frames = 0;
     for (const auto &part : parts)
-        frames += part ? part->frames() : 0;
+        frames += *part ? (*part)->frames() : 0;
     if (frames == 0)
         return nullptr;
     auto samples = std::make_unique<float[]>(frames * SampleBuffer::Channels);
     float *to = samples.get();
     for (const auto &part : parts) {
-        if (!part)
-            continue;
-        to = std::copy(part->data(), part->data() + part->frames() * SampleBuffer::Channels, to);
+        if (*part)
+            to = std::copy((*part)->data(),
+                           (*part)->data() + (*part)->frames() * SampleBuffer::Channels, to);
     }
     return std::make_shared<SampleBuffer>(std::move(samples), frames, rate);
 }
@@ -48,24 +56,24 @@ JTalkEngine::JTalkEngine(JTalkSetup setup, QStringList voices, const VoiceSettin
     : QObject(parent), m_setup(std::move(setup)), m_voices(std::move(voices)),
       m_settings(settings.clamped())
 {
-    m_demandWorker = std::thread([this] { work(m_demand, false); });
-    m_prepareWorker = std::thread([this] { work(m_preparing, true); });
+    m_decoding.setMaxThreadCount(DecodingThreads);
 }
 
 JTalkEngine::~JTalkEngine()
 {
-    {
-        std::lock_guard guard(m_mutex);
-        m_quit = true;
-        m_demand.clear();
-        m_preparing.clear();
+    // A decoding posts its result to this engine: none may be under way once it goes.
+    m_decoding.clear();
+    m_decoding.waitForDone();
+    // Killed, a process ends within moments; it deletes itself then, so the window need not
+    // wait for it.
+    const QList<QProcess *> processes = m_runs.keys();
+    m_runs.clear();
+    for (QProcess *process : processes) {
+        disconnect(process, nullptr, this, nullptr);
+        process->setParent(nullptr);
+        connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        process->kill();
     }
-    m_cancel = true;
-    m_wake.notify_all();
-    m_demandWorker.join();
-    m_prepareWorker.join();
-    // Each run ends soon once cancelled; its future waits for it.
-    m_demandRuns.clear();
 }
 
 int JTalkEngine::playRate()
@@ -84,6 +92,12 @@ QString JTalkEngine::keyFor(const QString &text, const VoiceSettings &settings) 
     return used.key() + u' ' + QString::number(playRate()) + u'\x1f' + input;
 }
 
+JTalkEngine::Job JTalkEngine::jobFor(const QString &text, const VoiceSettings &settings) const
+{
+    return Job{keyFor(text, settings), text, settings.clamped(), chooseVoice(settings, m_voices),
+               playRate()};
+}
+
 void JTalkEngine::Speak(const QString &text)
 {
     speakWith(text, m_settings);
@@ -94,31 +108,43 @@ void JTalkEngine::speakWith(const QString &text, const VoiceSettings &settings)
     Stop();
     // Open now, so that the sound is made at the rate the device really plays.
     AudioMixer::instance().open();
-    const QString key = keyFor(text, settings);
-    if (key.isEmpty())
+    Job job = jobFor(text, settings);
+    if (job.key.isEmpty())
         return;
-    std::unique_lock held(m_mutex);
-    if (const auto it = m_cache.constFind(key); it != m_cache.constEnd()) {
-        const Cached cached = *it;
-        held.unlock();
-        m_channel.play(cached.samples);
+    if (const auto it = m_cache.constFind(job.key); it != m_cache.constEnd()) {
+        m_channel.play(it->samples);
         return;
     }
-    m_wanted = key;
-    m_wantedStarted = false;
-    // Work already under way for this text will end in ready(), which plays it.
-    if (m_inFlight.contains(key))
-        return;
-    m_demand.push_back(
-        Job{key, text, settings.clamped(), chooseVoice(settings, m_voices), playRate(), 0});
-    held.unlock();
-    m_wake.notify_all();
+    m_wanted = job.key;
+    // The tape's preparation of this very text is under way: it ends in made(), which plays it.
+    for (const Run &run : std::as_const(m_runs)) {
+        if (run.demand == 0 && !run.killed && run.job.key == job.key)
+            return;
+    }
+    Demand demand;
+    demand.parts = speechParts(speechInput(text));
+    demand.made.resize(std::size_t(demand.parts.size()));
+    demand.id = ++m_lastDemand;
+    demand.job = std::move(job);
+    m_demand = std::move(demand);
+    schedule();
 }
 
 void JTalkEngine::Stop()
 {
     m_wanted.clear();
     m_channel.stop();
+    // The parts of the text asked for, and an entry of a replaced tape kept only for it.
+    const quint64 demand = m_demand ? m_demand->id : 0;
+    for (auto it = m_runs.begin(); it != m_runs.end(); ++it) {
+        const bool useless =
+            it->demand != 0 ? it->demand == demand : !m_tapeKeys.contains(it->job.key);
+        if (useless && !it->killed) {
+            it->killed = true;
+            kill(it.key());
+        }
+    }
+    m_demand.reset();
 }
 
 void JTalkEngine::prepare(const QStringList &texts)
@@ -127,34 +153,36 @@ void JTalkEngine::prepare(const QStringList &texts)
     QSet<QString> keep;
     std::vector<Job> jobs;
     for (const QString &text : texts) {
-        const QString key = keyFor(text, m_settings);
-        if (key.isEmpty() || keep.contains(key))
+        Job job = jobFor(text, m_settings);
+        if (job.key.isEmpty() || keep.contains(job.key))
             continue;
-        keep.insert(key);
-        jobs.push_back(
-            Job{key, text, m_settings, chooseVoice(m_settings, m_voices), playRate(), 0});
+        keep.insert(job.key);
+        jobs.push_back(std::move(job));
     }
-    {
-        std::lock_guard guard(m_mutex);
-        ++m_generation;
-        m_preparing.clear();
-        // Sound of the old tape goes; a text the new tape shares stays ready.
-        for (auto it = m_cache.begin(); it != m_cache.end();) {
-            if (keep.contains(it.key()) || it.key() == m_wanted) {
-                ++it;
-            } else {
-                m_cacheBytes -= it->bytes;
-                it = m_cache.erase(it);
-            }
+    m_tapeKeys = keep;
+    m_preparing.clear();
+    // Sound of the old tape goes; a text the new tape shares stays ready.
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        if (keep.contains(it.key())) {
+            ++it;
+        } else {
+            m_cacheBytes -= it->bytes;
+            it = m_cache.erase(it);
         }
-        for (Job &job : jobs) {
-            if (m_cache.contains(job.key))
-                continue;
-            job.generation = m_generation;
+    }
+    // So does its preparation, unless someone is waiting for that text.
+    for (auto it = m_runs.begin(); it != m_runs.end(); ++it) {
+        if (it->demand == 0 && !it->killed && !keep.contains(it->job.key) &&
+            it->job.key != m_wanted) {
+            it->killed = true;
+            kill(it.key());
+        }
+    }
+    for (Job &job : jobs) {
+        if (!m_cache.contains(job.key))
             m_preparing.push_back(std::move(job));
-        }
     }
-    m_wake.notify_all();
+    schedule();
 }
 
 void JTalkEngine::setVoiceSettings(const VoiceSettings &settings)
@@ -166,94 +194,178 @@ void JTalkEngine::setVoiceSettings(const VoiceSettings &settings)
 bool JTalkEngine::isPrepared(const QString &text) const
 {
     const QString key = keyFor(text, m_settings);
-    std::lock_guard guard(m_mutex);
     return !key.isEmpty() && m_cache.contains(key);
 }
 
-std::shared_ptr<const SampleBuffer> JTalkEngine::make(const Job &job, const QString &text,
-                                                      bool background) const
+void JTalkEngine::schedule()
 {
-    const Synthesis made =
-        synthesize(m_setup, job.voice, job.settings, text, false, &m_cancel, 20000, background);
-    return made.wave.isEmpty() ? nullptr : SampleBuffer::fromWave(made.wave, job.rate);
+    m_schedulePosted = false;
+    while (m_demand && m_demand->nextToStart < m_demand->parts.size() && m_runs.size() < MaxRuns) {
+        const int part = m_demand->nextToStart++;
+        startRun(m_demand->job, m_demand->parts[part], m_demand->id, part);
+        if (!m_demand)
+            return;
+    }
+    while (m_preparingRuns < MaxPreparingRuns && m_runs.size() < MaxRuns &&
+           m_cacheBytes < m_cacheLimit) {
+        const std::optional<Job> job = nextToPrepare();
+        if (!job)
+            break;
+        startRun(*job, speechInput(job->text), 0, 0);
+    }
 }
 
-void JTalkEngine::work(std::deque<Job> &queue, bool preparing)
+void JTalkEngine::scheduleSoon()
 {
-    std::unique_lock held(m_mutex);
-    for (;;) {
-        m_wake.wait(held, [&] { return m_quit || !queue.empty(); });
-        if (m_quit)
-            return;
-        Job job = std::move(queue.front());
-        queue.pop_front();
-        if (m_cache.contains(job.key) || m_inFlight.contains(job.key))
-            continue;
-        if (preparing && (job.generation != m_generation || m_cacheBytes >= MaxCacheBytes))
-            continue;
-        m_inFlight.insert(job.key);
-        if (!preparing) {
-            // A text asked for must not wait for the one asked for before it.
-            std::erase_if(m_demandRuns, [](const std::future<void> &run) {
-                return run.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-            });
-            m_demandRuns.push_back(
-                std::async(std::launch::async, [this, job] { makeOnDemand(job); }));
+    // Not from inside a process's own signal: a run that fails to start would start the next
+    // one from within its own start, and so on down the whole tape.
+    if (m_schedulePosted)
+        return;
+    m_schedulePosted = true;
+    QMetaObject::invokeMethod(this, &JTalkEngine::schedule, Qt::QueuedConnection);
+}
+
+std::optional<JTalkEngine::Job> JTalkEngine::nextToPrepare()
+{
+    for (auto it = m_preparing.begin(); it != m_preparing.end();) {
+        if (m_cache.contains(it->key)) {
+            it = m_preparing.erase(it);
             continue;
         }
-        held.unlock();
-        const auto samples = make(job, job.text, true);
-        held.lock();
-        finish(job, samples);
+        // The text asked for is being made in parts; if that is stopped, the tape makes it later.
+        if (m_demand && m_demand->job.key == it->key) {
+            ++it;
+            continue;
+        }
+        Job job = std::move(*it);
+        m_preparing.erase(it);
+        return job;
     }
+    return std::nullopt;
 }
 
-void JTalkEngine::makeOnDemand(const Job &job)
+void JTalkEngine::startRun(const Job &job, const QString &input, quint64 demand, int part)
 {
-    // Someone is waiting: the parts are made side by side and each is handed on as soon as it
-    // and those before it are ready.
-    const QStringList parts = speechParts(speechInput(job.text));
-    std::vector<std::future<std::shared_ptr<const SampleBuffer>>> runs;
-    for (const QString &part : parts)
-        runs.push_back(
-            std::async(std::launch::async, [this, &job, part] { return make(job, part, false); }));
-    std::vector<std::shared_ptr<const SampleBuffer>> made;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        made.push_back(runs[i].get());
-        QMetaObject::invokeMethod(
-            this,
-            [this, key = job.key, part = made.back(), last = i + 1 == runs.size()] {
-                partReady(key, part, last);
-            },
-            Qt::QueuedConnection);
-    }
-    const auto samples = concatenate(made, job.rate);
-    std::lock_guard guard(m_mutex);
-    finish(job, samples);
-}
-
-void JTalkEngine::finish(const Job &job, std::shared_ptr<const SampleBuffer> samples)
-{
-    // Called with m_mutex held.
-    m_inFlight.remove(job.key);
-    if (m_quit)
+    auto *process = new QProcess(this);
+    Run run{job, demand, part, m_work.filePath(QStringLiteral("%1.wav").arg(++m_lastRun))};
+    m_runs.insert(process, run);
+    if (demand == 0)
+        ++m_preparingRuns;
+    connect(process, &QProcess::finished, this,
+            [this, process](int code, QProcess::ExitStatus how) {
+                runEnded(process, how == QProcess::NormalExit && code == 0);
+            });
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            runEnded(process, false);
+    });
+    auto *limit = new QTimer(process);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, this, [this, process] {
+        const auto it = m_runs.find(process);
+        if (it != m_runs.end() && !it->killed) {
+            it->timedOut = true;
+            kill(process);
+        }
+    });
+    limit->start(RunTimeoutMs);
+    if (!m_work.isValid()) {
+        runEnded(process, false);
         return;
+    }
+    startOpenJTalk(*process, m_setup, job.voice, job.settings, input, run.waveFile, {},
+                   demand == 0);
+}
+
+void JTalkEngine::kill(QProcess *process)
+{
+    // Only the signal is sent here; the process counts as running until it has ended.
+    process->kill();
+}
+
+void JTalkEngine::runEnded(QProcess *process, bool succeeded)
+{
+    const auto it = m_runs.find(process);
+    if (it == m_runs.end())
+        return;
+    const Run run = *it;
+    m_runs.erase(it);
+    if (run.demand == 0)
+        --m_preparingRuns;
+    process->deleteLater();
+    scheduleSoon();
+    if (run.killed || run.timedOut || !succeeded) {
+        QFile::remove(run.waveFile);
+        if (!run.killed)
+            made(run, nullptr);
+        return;
+    }
+    m_decoding.start([this, run] {
+        const QByteArray wave = readOpenJTalkWave(run.waveFile);
+        QFile::remove(run.waveFile);
+        auto samples = wave.isEmpty() ? nullptr : SampleBuffer::fromWave(wave, run.job.rate);
+        QMetaObject::invokeMethod(
+            this, [this, run, samples = std::move(samples)] { made(run, samples); },
+            Qt::QueuedConnection);
+    });
+}
+
+void JTalkEngine::made(const Run &run, std::shared_ptr<const SampleBuffer> samples)
+{
+    if (run.demand != 0) {
+        if (!m_demand || m_demand->id != run.demand)
+            return;
+        m_demand->made[std::size_t(run.part)] = std::move(samples);
+        handOn();
+        return;
+    }
+    const QString &key = run.job.key;
+    // Made for a tape since replaced, and nobody waits for it.
+    if (!m_tapeKeys.contains(key) && key != m_wanted)
+        return;
+    store(key, samples);
+    if (key == m_wanted) {
+        // Made by the tape's preparation while it was asked for: heard whole.
+        m_wanted.clear();
+        m_channel.play(samples);
+    }
+    emit synthesised(run.job.text);
+}
+
+void JTalkEngine::handOn()
+{
+    Demand &demand = *m_demand;
+    while (demand.handedOn < demand.parts.size() && demand.made[demand.handedOn]) {
+        const auto &part = *demand.made[demand.handedOn++];
+        if (!part)
+            continue;
+        if (demand.started)
+            m_channel.append(part);
+        else
+            demand.started = m_channel.play(part);
+    }
+    if (demand.handedOn < demand.parts.size())
+        return;
+    const QString text = demand.job.text;
+    store(demand.job.key, concatenate(demand.made, demand.job.rate));
+    m_wanted.clear();
+    m_demand.reset();
+    emit synthesised(text);
+}
+
+void JTalkEngine::store(const QString &key, std::shared_ptr<const SampleBuffer> samples)
+{
+    // The oldest sound goes first when the cache is full.
     Cached cached;
     if (samples)
         cached.bytes = qint64(samples->frames()) * SampleBuffer::Channels * qint64(sizeof(float));
     cached.samples = std::move(samples);
-    store(job.key, std::move(cached));
-    QMetaObject::invokeMethod(
-        this, [this, key = job.key, text = job.text] { ready(key, text); }, Qt::QueuedConnection);
-}
-
-void JTalkEngine::store(const QString &key, Cached cached)
-{
-    // Called with m_mutex held. The oldest sound goes first when the cache is full.
     cached.order = ++m_order;
+    if (const auto old = m_cache.constFind(key); old != m_cache.constEnd())
+        m_cacheBytes -= old->bytes;
     m_cacheBytes += cached.bytes;
     m_cache.insert(key, std::move(cached));
-    while (m_cacheBytes > MaxCacheBytes && m_cache.size() > 1) {
+    while (m_cacheBytes > m_cacheLimit && m_cache.size() > 1) {
         auto oldest = m_cache.begin();
         for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
             if (it->order < oldest->order)
@@ -264,36 +376,6 @@ void JTalkEngine::store(const QString &key, Cached cached)
         m_cacheBytes -= oldest->bytes;
         m_cache.erase(oldest);
     }
-}
-
-void JTalkEngine::ready(const QString &key, const QString &text)
-{
-    if (!m_wanted.isEmpty() && key == m_wanted) {
-        // Made by the preparing worker while it was asked for: heard whole.
-        m_wanted.clear();
-        std::unique_lock held(m_mutex);
-        const auto it = m_cache.constFind(key);
-        if (it != m_cache.constEnd()) {
-            const auto samples = it->samples;
-            held.unlock();
-            m_channel.play(samples);
-        }
-    }
-    emit synthesised(text);
-}
-
-void JTalkEngine::partReady(const QString &key, std::shared_ptr<const SampleBuffer> part, bool last)
-{
-    if (m_wanted.isEmpty() || key != m_wanted)
-        return;
-    if (part) {
-        if (m_wantedStarted)
-            m_channel.append(std::move(part));
-        else
-            m_wantedStarted = m_channel.play(std::move(part));
-    }
-    if (last)
-        m_wanted.clear();
 }
 
 } // namespace faruna

@@ -1,9 +1,11 @@
 #pragma once
-// The announcer as Open JTalk makes it: texts are synthesised on two workers (one prepares the
-// tape ahead in its order, one serves a text asked for before it was ready) into a cache keyed
-// by text and voice settings, and played through the speech channel of the mixer. A text asked
-// for before it was ready is cut into sentences synthesised side by side, and its first part is
-// heard as soon as it is made. Nothing the window calls waits for a synthesis.
+// The announcer as Open JTalk makes it: texts are synthesised into a cache keyed by text and
+// voice settings, and played through the speech channel of the mixer. The tape is prepared
+// ahead in its order, one entry at a time; a text asked for before it was ready is cut into
+// sentences synthesised side by side, and its first part is heard as soon as it is made.
+// Work that a stop, a new request or a new tape makes useless is killed at once, and no more
+// than MaxRuns synthesisers run together. Nothing the window calls waits: the processes report
+// their end through the event loop, and their waves are decoded on a worker.
 
 #include "OpenJTalk.h"
 #include "SpeechChannel.h"
@@ -12,12 +14,14 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
-#include <condition_variable>
+#include <QTemporaryDir>
+#include <QThreadPool>
 #include <deque>
-#include <future>
 #include <memory>
-#include <mutex>
-#include <thread>
+#include <optional>
+#include <vector>
+
+class QProcess;
 
 namespace faruna {
 
@@ -28,6 +32,11 @@ class JTalkEngine : public QObject, public SpeechEngine
 public:
     // Spoken sound the cache keeps, in bytes (about 11 minutes of speech).
     static constexpr qint64 MaxCacheBytes = qint64(256) << 20;
+    // Synthesiser processes at once, the tape's preparation (one at a time) included. A process
+    // being killed still counts until it has ended.
+    static constexpr int MaxRuns = 4;
+    // A run that takes longer is killed, and its text has nothing to say.
+    static constexpr int RunTimeoutMs = 20000;
 
     // Nothing when the program, its dictionary or a voice is missing.
     static std::unique_ptr<JTalkEngine> create(const VoiceSettings &settings);
@@ -48,18 +57,14 @@ public:
     bool isPrepared(const QString &text) const;
     const SpeechChannel &channel() const { return m_channel; }
     const QStringList &voices() const { return m_voices; }
+    // The bytes of sound the cache may hold; MaxCacheBytes unless a test wants a small cache.
+    void setCacheLimit(qint64 bytes) { m_cacheLimit = bytes; }
 
 signals:
     // A text has been synthesised (or failed to be) and is in the cache.
     void synthesised(const QString &text);
 
 private:
-    struct Cached
-    {
-        std::shared_ptr<const SampleBuffer> samples; // nothing: there was nothing to say
-        qint64 bytes = 0;
-        quint64 order = 0;
-    };
     struct Job
     {
         QString key;
@@ -67,48 +72,77 @@ private:
         VoiceSettings settings;
         QString voice;
         int rate = AudioMixer::PreferredRate;
-        quint64 generation = 0;
+    };
+    // The text asked for while it was not ready: its parts, made side by side and handed to the
+    // channel in order.
+    struct Demand
+    {
+        Job job;
+        quint64 id = 0;
+        QStringList parts;
+        int nextToStart = 0;
+        int handedOn = 0;
+        std::vector<std::optional<std::shared_ptr<const SampleBuffer>>> made;
+        bool started = false; // its first part is playing
+    };
+    // One synthesiser process.
+    struct Run
+    {
+        Job job;
+        quint64 demand = 0; // 0: a tape entry prepared whole in the background
+        int part = 0;
+        QString waveFile;
+        bool killed = false;   // superseded: whatever it made goes
+        bool timedOut = false; // its text has nothing to say
     };
 
     // The mixer's rate, or the one it will ask for while closed.
     static int playRate();
     QString keyFor(const QString &text, const VoiceSettings &settings) const;
-    void work(std::deque<Job> &queue, bool preparing);
-    void makeOnDemand(const Job &job);
-    void finish(const Job &job, std::shared_ptr<const SampleBuffer> samples);
-    std::shared_ptr<const SampleBuffer> make(const Job &job, const QString &text,
-                                             bool background) const;
-    void store(const QString &key, Cached cached);
-    void ready(const QString &key, const QString &text);
-    void partReady(const QString &key, std::shared_ptr<const SampleBuffer> part, bool last);
+    Job jobFor(const QString &text, const VoiceSettings &settings) const;
+
+    // Starts waiting work while there is room: the parts asked for first, then the tape.
+    void schedule();
+    void scheduleSoon();
+    std::optional<Job> nextToPrepare();
+    void startRun(const Job &job, const QString &input, quint64 demand, int part);
+    void kill(QProcess *process);
+    void runEnded(QProcess *process, bool made);
+    void made(const Run &run, std::shared_ptr<const SampleBuffer> samples);
+    void handOn();
+    void store(const QString &key, std::shared_ptr<const SampleBuffer> samples);
 
     const JTalkSetup m_setup;
     const QStringList m_voices;
+    VoiceSettings m_settings;
+    QTemporaryDir m_work; // the runs' waves, visible to this user only
 
-    // Shared with the workers, under m_mutex.
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Job> m_demand;
+    QStringList m_texts;
+    QSet<QString> m_tapeKeys;
     std::deque<Job> m_preparing;
-    QSet<QString> m_inFlight;
+    QHash<QProcess *, Run> m_runs;
+    int m_preparingRuns = 0;
+    std::optional<Demand> m_demand;
+    quint64 m_lastDemand = 0;
+    quint64 m_lastRun = 0;
+    bool m_schedulePosted = false;
+
+    struct Cached
+    {
+        std::shared_ptr<const SampleBuffer> samples; // nothing: there was nothing to say
+        qint64 bytes = 0;
+        quint64 order = 0;
+    };
     QHash<QString, Cached> m_cache;
     qint64 m_cacheBytes = 0;
+    qint64 m_cacheLimit = MaxCacheBytes;
     quint64 m_order = 0;
-    quint64 m_generation = 0;
-    bool m_quit = false;
-    std::atomic<bool> m_cancel{false};
-    std::vector<std::future<void>> m_demandRuns;
 
-    // The window's thread only.
-    VoiceSettings m_settings;
-    QStringList m_texts;
-    QString m_wanted;             // the key to play as soon as it is synthesised
-    bool m_wantedStarted = false; // its first part is playing
+    QString m_wanted; // the key to play as soon as it is synthesised
     SpeechChannel m_channel;
     bool m_paused = false;
 
-    std::thread m_demandWorker;
-    std::thread m_prepareWorker;
+    QThreadPool m_decoding;
 };
 
 } // namespace faruna

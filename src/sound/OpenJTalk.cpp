@@ -99,6 +99,62 @@ QStringList openJTalkArguments(const JTalkSetup &setup, const QString &voice,
     return args;
 }
 
+void startOpenJTalk(QProcess &process, const JTalkSetup &setup, const QString &voice,
+                    const VoiceSettings &settings, const QString &input, const QString &waveFile,
+                    const QString &traceFile, bool background)
+{
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    if (background)
+        process.setChildProcessModifier([] { (void)nice(BackgroundNice); });
+    process.start(setup.program, openJTalkArguments(setup, voice, settings, waveFile, traceFile));
+    if (process.state() == QProcess::NotRunning)
+        return;
+    // Held until the program reads it; one line of at most MaxSpeechBytes fits any pipe.
+    process.write(input.toUtf8() + '\n');
+    process.closeWriteChannel();
+}
+
+QByteArray readOpenJTalkWave(const QString &waveFile)
+{
+    return readBounded(waveFile, MaxWaveBytes);
+}
+
+namespace {
+
+enum class RunEnd
+{
+    Made,
+    NotStarted,
+    Failed,
+    TimedOut,
+    Cancelled,
+};
+
+RunEnd runOnce(const JTalkSetup &setup, const QString &voice, const VoiceSettings &settings,
+               const QString &input, const QString &waveFile, const QString &traceFile,
+               const std::atomic<bool> *cancel, int timeoutMs, bool background)
+{
+    QProcess process;
+    startOpenJTalk(process, setup, voice, settings, input, waveFile, traceFile, background);
+    if (!process.waitForStarted(timeoutMs))
+        return RunEnd::NotStarted;
+    int waited = 0;
+    while (!process.waitForFinished(PollMs)) {
+        waited += PollMs;
+        if ((cancel && cancel->load()) || waited >= timeoutMs) {
+            process.kill();
+            process.waitForFinished(-1);
+            return waited >= timeoutMs ? RunEnd::TimedOut : RunEnd::Cancelled;
+        }
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return RunEnd::Failed;
+    return RunEnd::Made;
+}
+
+} // namespace
+
 Synthesis synthesize(const JTalkSetup &setup, const QString &voice, const VoiceSettings &settings,
                      const QString &text, bool wantReading, const std::atomic<bool> *cancel,
                      int timeoutMs, bool background)
@@ -120,34 +176,33 @@ Synthesis synthesize(const JTalkSetup &setup, const QString &voice, const VoiceS
     const QString waveFile = work.filePath(QStringLiteral("speech.wav"));
     const QString traceFile = wantReading ? work.filePath(QStringLiteral("trace.txt")) : QString();
 
-    QProcess process;
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    if (background)
-        process.setChildProcessModifier([] { (void)nice(BackgroundNice); });
-    process.start(setup.program, openJTalkArguments(setup, voice, settings, waveFile, traceFile));
-    if (!process.waitForStarted(timeoutMs)) {
+    switch (runOnce(setup, voice, settings, input, waveFile, traceFile, cancel, timeoutMs,
+                    background)) {
+    case RunEnd::Made:
+        break;
+    case RunEnd::NotStarted:
         result.error = QStringLiteral("音声合成のプログラムを起動できません。");
         return result;
-    }
-    process.write(input.toUtf8() + '\n');
-    process.closeWriteChannel();
-    int waited = 0;
-    while (!process.waitForFinished(PollMs)) {
-        waited += PollMs;
-        if ((cancel && cancel->load()) || waited >= timeoutMs) {
-            process.kill();
-            process.waitForFinished(-1);
-            if (waited >= timeoutMs)
-                result.error = QStringLiteral("音声合成が終わりません。");
-            return result;
-        }
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        result.error = QStringLiteral("音声合成に失敗しました（読める語がありません）。");
+    case RunEnd::TimedOut:
+        result.error = QStringLiteral("音声合成が終わりません。");
+        return result;
+    case RunEnd::Cancelled:
+        return result;
+    case RunEnd::Failed: {
+        // The program fails the same way on a text with nothing it can say and on a voice file
+        // it cannot load: one kana with the same voice tells the two apart.
+        const QString probe = work.filePath(QStringLiteral("probe.wav"));
+        if (runOnce(setup, voice, settings, QStringLiteral("あ"), probe, {}, cancel, timeoutMs,
+                    background) == RunEnd::Made)
+            result.error = QStringLiteral("音声合成に失敗しました（読める語がありません）。");
+        else
+            result.error = QStringLiteral("音声ファイルを使えません（壊れているか、音声ファイルで"
+                                          "はありません）：%1")
+                               .arg(voice);
         return result;
     }
-    result.wave = readBounded(waveFile, MaxWaveBytes);
+    }
+    result.wave = readOpenJTalkWave(waveFile);
     if (result.wave.isEmpty())
         result.error = QStringLiteral("音声合成の結果を読めません。");
     if (wantReading)

@@ -1,7 +1,8 @@
 #pragma once
 // The synthesiser behind the announcer's voice: Open JTalk's program, run once per text with an
 // argument list (never a shell). The text goes in on standard input, the wave and the analysis
-// come back through files in a private temporary folder. Blocking: callers run it on a worker.
+// come back through files in a private temporary folder. synthesize() blocks (for tools); the
+// announcer starts its runs with startOpenJTalk() and hears of their end from the process.
 
 #include "VoiceSettings.h"
 
@@ -11,6 +12,8 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+
+class QProcess;
 
 namespace faruna {
 
@@ -46,6 +49,16 @@ struct Synthesis
 QStringList openJTalkArguments(const JTalkSetup &setup, const QString &voice,
                                const VoiceSettings &settings, const QString &waveFile,
                                const QString &traceFile);
+
+// Starts one run on `input` (already speechInput()): the wave goes to waveFile, the analysis to
+// traceFile when one is given. In the background (work nobody waits for yet) the synthesiser
+// runs at a lower priority than the window. Returns at once; `process` reports the end.
+void startOpenJTalk(QProcess &process, const JTalkSetup &setup, const QString &voice,
+                    const VoiceSettings &settings, const QString &input, const QString &waveFile,
+                    const QString &traceFile = {}, bool background = false);
+
+// The wave a finished run wrote; nothing when it is missing, not a regular file or too big.
+QByteArray readOpenJTalkWave(const QString &waveFile);
 
 // Runs the synthesiser on speechInput(text). `cancel` set from another thread ends the run
 // early (nothing is returned). Gives up after `timeoutMs`. In the background (work nobody

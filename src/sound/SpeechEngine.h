@@ -18,7 +18,8 @@ public:
     virtual void Speak(const QString &text) = 0;
     // Speaks with other settings than the engine's own, for trying a voice out.
     virtual void speakWith(const QString &text, const VoiceSettings &settings) = 0;
-    // Silences at once; a text still being synthesised will not be heard.
+    // Silences at once; a text still being synthesised will not be heard, and its synthesis
+    // ends with it.
     virtual void Stop() = 0;
     // True while the engine is paused. The tape stops the engine again when it reads True
     // right after a speak request, so this must never mean "speaking": that would cut every

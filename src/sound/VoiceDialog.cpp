@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <cmath>
 #include <functional>
@@ -50,6 +51,36 @@ int toStep(int knob, double value)
 
 } // namespace
 
+QString voiceDisplayName(const QString &path)
+{
+    const QString name = QFileInfo(path).completeBaseName();
+    QStringList words =
+        name.split(QRegularExpression(QStringLiteral("[_\\- ]+")), Qt::SkipEmptyParts);
+    // Speakers are numbered by sex: m001, f002.
+    static const QRegularExpression speaker(QStringLiteral("^([mfMF])[0-9]+$"));
+    QString sex;
+    for (const QString &word : std::as_const(words)) {
+        const auto match = speaker.match(word);
+        if (match.hasMatch()) {
+            sex = match.captured(1).compare(u"m", Qt::CaseInsensitive) == 0
+                      ? QStringLiteral("男性")
+                      : QStringLiteral("女性");
+            break;
+        }
+    }
+    if (sex.isEmpty())
+        return name;
+    // What comes before the language (the maker: nitech_jp_...) says nothing of the voice.
+    for (qsizetype i = 0; i + 1 < words.size(); ++i) {
+        if (words[i].compare(u"jp", Qt::CaseInsensitive) == 0 ||
+            words[i].compare(u"ja", Qt::CaseInsensitive) == 0) {
+            words = words.mid(i + 1);
+            break;
+        }
+    }
+    return sex + QStringLiteral(" (") + words.join(u' ') + u')';
+}
+
 const QString VoiceDialog::SampleText =
     QStringLiteral("次は、市役所前です。お降りの方はお知らせください。");
 
@@ -60,7 +91,7 @@ VoiceDialog::VoiceDialog(SpeechEngine &engine, const QStringList &voices, QWidge
     setFixedSize(360, RowTop + KnobCount * RowHeight + 46);
     createControls();
     for (const QString &voice : voices)
-        cboVoice->insertItem(cboVoice->count() - 1, QFileInfo(voice).completeBaseName(), voice);
+        addVoice(cboVoice->count() - 1, voice);
     connectControls();
     setSettings(engine.voiceSettings());
 }
@@ -99,6 +130,9 @@ void VoiceDialog::connectControls()
     for (int k = 0; k < KnobCount; ++k)
         connect(sldKnob[k], &QSlider::valueChanged, this, [this, k] { showValue(k); });
     connect(cboVoice, &QComboBox::activated, this, &VoiceDialog::voiceChosen);
+    // The closed list shows the name only: its tool tip names the file.
+    connect(cboVoice, &QComboBox::currentIndexChanged, this,
+            [this](int index) { cboVoice->setToolTip(cboVoice->itemData(index).toString()); });
     connect(cmdTest, &QPushButton::clicked, this,
             [this] { m_engine.speakWith(SampleText, settings()); });
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -127,10 +161,17 @@ void VoiceDialog::selectVoice(const QString &path)
     int index = cboVoice->findData(path);
     if (index < 0) {
         index = cboVoice->count() - 1; // before "参照..."
-        cboVoice->insertItem(index, QFileInfo(path).completeBaseName(), path);
+        addVoice(index, path);
     }
     cboVoice->setCurrentIndex(index);
+    cboVoice->setToolTip(path);
     m_lastVoice = index;
+}
+
+void VoiceDialog::addVoice(int index, const QString &path)
+{
+    cboVoice->insertItem(index, voiceDisplayName(path), path);
+    cboVoice->setItemData(index, path, Qt::ToolTipRole);
 }
 
 void VoiceDialog::showValue(int knob)

@@ -57,10 +57,15 @@ private:
     void showValue(int knob);
     // Puts a voice file into the list (once) and selects it.
     void selectVoice(const QString &path);
+    void addVoice(int index, const QString &path);
 
     SpeechEngine &m_engine;
     int m_lastVoice = -1; // the entry to go back to when "参照..." is cancelled
 };
+
+// How the list names a voice file: the speaker's sex and the corpus and speaker from names
+// such as nitech_jp_atr503_m001.htsvoice (「男性 (atr503 m001)」); any other name as it is.
+QString voiceDisplayName(const QString &path);
 
 // Opens the dialog with the engine's settings; on OK the engine takes the choice and it is
 // written to `settingsPath`. True when OK was pressed.

@@ -112,11 +112,13 @@ TEST(SoftLimiterCurve, QuietSamplesPassAndLoudOnesBendBelowFullScale)
     EXPECT_EQ(SoftLimiter::apply(-std::numeric_limits<float>::infinity()), -1.0f);
     EXPECT_EQ(SoftLimiter::apply(std::numeric_limits<float>::quiet_NaN()), 0.0f);
 
-    // The buffer form does the same to every sample.
-    std::vector<float> buffer = {0.5f, 1.5f, -2.0f, 0.0f, -0.7f};
+    // The buffer form does the same to every sample; a NaN from a broken source is silence
+    // there too, never passed on to the device.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> buffer = {0.5f, 1.5f, -2.0f, 0.0f, -0.7f, nan, -nan, 0.25f};
     SoftLimiter::process(buffer.data(), buffer.size());
     EXPECT_EQ(buffer, (std::vector<float>{0.5f, SoftLimiter::apply(1.5f), SoftLimiter::apply(-2.0f),
-                                          0.0f, -0.7f}));
+                                          0.0f, -0.7f, 0.0f, 0.0f, 0.25f}));
 }
 
 TEST(SampleBufferConversion, RatesAndFormatsBecomeStereoFloat)

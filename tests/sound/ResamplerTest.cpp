@@ -6,6 +6,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 using namespace faruna;
@@ -80,6 +81,27 @@ TEST(Resampler, LengthCoversTheWholeInputAndLevelsStayExact)
     // (the filter reaches 19 input frames, 57 output frames, each side).
     for (std::size_t i = 2 * 60; i < out.size() - 2 * 60; ++i)
         ASSERT_NEAR(out[i], 0.25f, 1e-5f) << i;
+}
+
+TEST(Resampler, LeftAndRightStayApart)
+{
+    // One channel silent, the other at a level: the silent one stays exactly silent, at the ends
+    // (where the filter reaches past the buffer) and in the middle alike.
+    for (const auto &[from, to] : {std::pair{44100, 48000}, {16000, 48000}, {96000, 48000}}) {
+        for (const int loud : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << from << " -> " << to << ", loud channel " << loud);
+            std::vector<float> in(2 * std::size_t(from / 10), 0.0f);
+            for (std::size_t i = 0; i < in.size() / 2; ++i)
+                in[2 * i + loud] = 0.25f;
+            const auto out = run(Resampler(from, to), in);
+            ASSERT_FALSE(out.empty());
+            const std::size_t frames = out.size() / 2;
+            for (std::size_t i = 0; i < frames; ++i)
+                ASSERT_EQ(out[2 * i + 1 - loud], 0.0f) << "frame " << i;
+            EXPECT_GT(out[loud], 0.0f); // the first frame, on the loud side
+            EXPECT_NEAR(out[2 * (frames / 2) + loud], 0.25f, 1e-5f);
+        }
+    }
 }
 
 TEST(Resampler, WhatTheLowerRateCannotHoldIsRemoved)

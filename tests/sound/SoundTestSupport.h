@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <vector>
@@ -78,6 +79,12 @@ private:
     QString m_output;
     int m_rate = 0;
 };
+
+// Processes this one has started and not yet reaped (running, dying or ended), from /proc.
+int childProcesses();
+// Turns the event loop, at least once a millisecond, until done() holds or `limitMs` have
+// passed; true when done() held.
+bool runEventsUntil(const std::function<bool()> &done, int limitMs = 30000);
 
 // The sample files of the demo folder.
 QString sampleFile(const QString &name);

@@ -48,6 +48,25 @@ TEST(SpeechInput, IsOneBoundedLine)
     EXPECT_EQ(speechInput(astral), QString(333, QChar(u'吉')));
     QString pairs = QString(998, u'a') + QString::fromUtf8("😀");
     EXPECT_EQ(speechInput(pairs), QString(998, u'a')); // the pair would need four bytes
+
+    // Exactly MaxSpeechBytes is read whole; one byte more is not.
+    const QString kanaEnd = QString::fromUtf8("あ");
+    const struct
+    {
+        QString text;
+        QString kept;
+    } edges[] = {
+        {QString(1000, u'a'), QString(1000, u'a')},
+        {QString(1001, u'a'), QString(1000, u'a')},
+        {QString(997, u'a') + kanaEnd, QString(997, u'a') + kanaEnd}, // 997 + 3 bytes
+        {QString(998, u'a') + kanaEnd, QString(998, u'a')},           // 998 + 3 bytes
+        {QString(996, u'a') + QString::fromUtf8("😀"), QString(996, u'a') + QString::fromUtf8("😀")},
+    };
+    for (const auto &e : edges) {
+        const QString input = speechInput(e.text);
+        EXPECT_EQ(input, e.kept) << e.text.size() << " characters";
+        EXPECT_LE(input.toUtf8().size(), MaxSpeechBytes);
+    }
 }
 
 TEST(SpeechInput, TextNeverBecomesAnArgument)

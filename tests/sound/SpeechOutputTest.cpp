@@ -7,8 +7,10 @@
 #include "sound/SampleBuffer.h"
 #include "sound/SpeechText.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -176,13 +178,49 @@ TEST_F(SpeechOutput, AnUnpreparedTextIsSynthesisedOnDemandWithoutBlocking)
     render(20 * Buffer);
     EXPECT_LT(firstSound(output()), std::size_t(20 * Buffer));
 
-    // Stopped before it was ready, a text is not heard when it comes.
+    // Stopped before it was ready, a text is never heard: its synthesis is killed.
     engine.Stop();
     const QString third = QString::fromUtf8("発車します。ご注意ください。");
     engine.Speak(third);
+    EXPECT_GT(childProcesses(), 0);
     engine.Stop();
-    ASSERT_TRUE(waitPrepared(engine, third));
+    ASSERT_TRUE(runEventsUntil([] { return childProcesses() == 0; }));
+    EXPECT_FALSE(engine.isPrepared(third));
     EXPECT_FALSE(engine.channel().isPlaying());
+}
+
+TEST_F(SpeechOutput, QuickPressesOnATapeNotYetPreparedKeepTheSynthesisersFew)
+{
+    // Thirty presses of "送り" right after a route setting, each on an entry not made yet.
+    QStringList tape;
+    for (int i = 1; i <= 30; ++i)
+        tape.append(
+            QString::fromUtf8("%1番のりば、次は、市役所前です。お降りの方はお知らせください。")
+                .arg(i));
+    JTalkEngine engine(m_setup, {m_voice}, {});
+    engine.prepare(tape);
+    int most = 0;
+    const auto count = [&] { most = std::max(most, childProcesses()); };
+    for (const QString &text : tape) {
+        engine.Stop();
+        engine.Speak(text);
+        count();
+        QCoreApplication::processEvents();
+        count();
+    }
+    // The last one is heard; meanwhile the superseded ones have gone.
+    ASSERT_TRUE(runEventsUntil([&] {
+        count();
+        return engine.channel().isPlaying();
+    }));
+    EXPECT_LE(most, JTalkEngine::MaxRuns);
+    EXPECT_GT(most, 1); // it was really synthesising in parts, beside the tape
+    render(20 * Buffer);
+    EXPECT_LT(firstSound(output()), std::size_t(20 * Buffer));
+    // Neither a stop nor a new tape leaves a synthesiser behind.
+    engine.Stop();
+    engine.prepare({});
+    EXPECT_TRUE(runEventsUntil([] { return childProcesses() == 0; }));
 }
 
 TEST_F(SpeechOutput, AColdTextIsHeardPartByPartBackToBack)

@@ -90,6 +90,46 @@ TEST(FarunaSay, WritesTheWaveAndPrintsTheReading)
     EXPECT_TRUE(piped.out.contains(QString::fromUtf8("読めない語"))) << piped.out.toStdString();
 }
 
+TEST(FarunaSay, AVoiceFileTheSynthesiserCannotLoadIsNamed)
+{
+    if (!haveVoice())
+        GTEST_SKIP() << "Open JTalk or its voice is not installed (scripts/setup installs them)";
+    QTemporaryDir dir;
+    const QString out = dir.filePath("out.wav");
+    const QString good = chooseVoice({}, installedVoices());
+    const QString garbage = dir.filePath("garbage.htsvoice");
+    test::writeFile(garbage, "not a voice\n");
+    const QString cut = dir.filePath("cut.htsvoice");
+    test::writeFile(cut, test::readFile(good).left(4096));
+    const QString empty = dir.filePath("empty.htsvoice");
+    test::writeFile(empty, {});
+    const QString unusable = QString::fromUtf8("音声ファイルを使えません");
+    const struct
+    {
+        const char *name;
+        QString voice;
+        const char *text;
+        QString message;
+    } cases[] = {
+        {"not a voice", garbage, "次は、駅前です。", unusable},
+        {"cut short", cut, "次は、駅前です。", unusable},
+        {"empty", empty, "次は、駅前です。", unusable},
+        // A good voice and a text with nothing to say is the text's fault.
+        {"nothing to say", good, "、。", QString::fromUtf8("読める語がありません")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun r = run("faruna-say", {"-m", c.voice, QString::fromUtf8(c.text), out});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        if (c.message == unusable) {
+            EXPECT_TRUE(r.err.contains(c.voice)) << r.err.toStdString();
+            EXPECT_FALSE(r.err.contains(QString::fromUtf8("読める語"))) << r.err.toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(out));
+    }
+}
+
 TEST(Tapeconv, MakesTheAnnouncementFileOrRefusesBadLines)
 {
     QTemporaryDir dir;

@@ -103,3 +103,51 @@ TEST_F(VoiceDialogTest, TheTestButtonSpeaksTheSampleWithTheDialogsChoice)
     // Trying a voice does not change the engine's own.
     EXPECT_DOUBLE_EQ(engine.voiceSettings().speed, 1.0);
 }
+
+TEST(VoiceName, SaysWhoSpeaksAndFromWhichRecordings)
+{
+    const struct
+    {
+        const char *file;
+        const char *shown;
+    } cases[] = {
+        {"/usr/share/hts-voice/nitech-jp-atr503-m001/nitech_jp_atr503_m001.htsvoice",
+         "男性 (atr503 m001)"},
+        {"/home/u/voices/tohoku-f01-neutral.htsvoice", "女性 (tohoku f01 neutral)"},
+        {"/v/NITECH_JP_ATR503_F002.htsvoice", "女性 (ATR503 F002)"},
+        {"/v/mei_normal.htsvoice", "mei_normal"}, // no speaker number: the name as it is
+        {"/v/m100x.htsvoice", "m100x"},
+        {"/v/jp_m001.htsvoice", "男性 (m001)"},
+        {"/v/a.htsvoice", "a"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(voiceDisplayName(QString::fromUtf8(c.file)), QString::fromUtf8(c.shown))
+            << c.file;
+}
+
+TEST_F(VoiceDialogTest, TheListNamesVoicesReadablyWithTheFileAsTheToolTip)
+{
+    const QString installed = dir.filePath("nitech_jp_atr503_m001.htsvoice");
+    const QString own = dir.filePath("tohoku-f01-angry.htsvoice");
+    writeFile(installed, "x");
+    writeFile(own, "x");
+    VoiceDialog dialog(engine, {installed}, nullptr);
+    ASSERT_EQ(dialog.cboVoice->count(), 2);
+    EXPECT_EQ(dialog.cboVoice->itemText(0), QString::fromUtf8("男性 (atr503 m001)"));
+    EXPECT_EQ(dialog.cboVoice->itemData(0, Qt::ToolTipRole).toString(), installed);
+    EXPECT_EQ(dialog.cboVoice->toolTip(), installed);
+    EXPECT_EQ(dialog.settings().voice, installed);
+
+    // A voice of the user's own is named the same way.
+    setZk3FileResponder([&](const Zk3FileRequest &) { return own; });
+    dialog.cboVoice->setCurrentIndex(1);
+    emit dialog.cboVoice->activated(1);
+    EXPECT_EQ(dialog.cboVoice->currentText(), QString::fromUtf8("女性 (tohoku f01 angry)"));
+    EXPECT_EQ(dialog.cboVoice->itemData(1, Qt::ToolTipRole).toString(), own);
+    EXPECT_EQ(dialog.cboVoice->toolTip(), own);
+
+    // Chosen again from the list, the tool tip follows.
+    dialog.cboVoice->setCurrentIndex(0);
+    EXPECT_EQ(dialog.cboVoice->toolTip(), installed);
+    EXPECT_EQ(dialog.settings().voice, installed);
+}
