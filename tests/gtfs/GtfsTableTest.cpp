@@ -127,6 +127,7 @@ TEST(GtfsTable, BadTablesFailWithTheirLine)
         {"more records than the caller keeps", "a\n1\n2\n3\n", 2, 4,
          "too many records (at most 2)"},
         {"not UTF-8", "a\nok\n\x82\xA0\n", 1000, 3, "not valid UTF-8"},
+        {"a NUL in a text", QByteArray("a\nok\nx") + '\0' + "y\n", 1000, 3, "a NUL character"},
         {"no heading at all", "", 1000, 0, "no heading row"},
     };
     for (const Case &c : cases) {
