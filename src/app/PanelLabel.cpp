@@ -2,8 +2,10 @@
 
 #include "common/DisplayScale.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
+#include <algorithm>
 
 namespace faruna {
 
@@ -29,18 +31,28 @@ QFont PanelLabel::displayFont() const
     return face;
 }
 
-void PanelLabel::paintEvent(QPaintEvent *event)
+QRect PanelLabel::textBox() const
 {
-    if (m_scale == 1.0) {
-        QLabel::paintEvent(event);
-        return;
-    }
-    // Plain text only, as the panel's labels hold: printed with the enlarged face in the
-    // enlarged box, aligned as the label is.
+    const QRect box = contentsRect();
+    if (!(alignment() & Qt::AlignTop) || text().isEmpty())
+        return box;
+    // Rows of the glyphs below the box's top, as the line is printed from there.
+    const QFontMetrics metrics(displayFont());
+    const QRect glyphs = metrics.tightBoundingRect(text());
+    const int top = metrics.ascent() + glyphs.top();
+    const int bottom = metrics.ascent() + glyphs.bottom();
+    const int overflow = bottom - (box.height() - 1);
+    return box.translated(0, -std::clamp(overflow, 0, std::max(0, top)));
+}
+
+void PanelLabel::paintEvent(QPaintEvent *)
+{
+    // Plain text only, as the panel's labels hold: printed with the face of the scale in the
+    // box of the scale, aligned as the label is.
     QPainter painter(this);
     painter.setFont(displayFont());
-    style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(),
-                          text(), foregroundRole());
+    style()->drawItemText(&painter, textBox(), int(alignment()), palette(), isEnabled(), text(),
+                          foregroundRole());
 }
 
 } // namespace faruna

@@ -18,6 +18,11 @@ public:
     double displayScale() const { return m_scale; }
     // The face the label prints with now.
     QFont displayFont() const;
+    // The box the text is printed in, aligned as the label is. The glyphs of the IPA face stand
+    // lower in their line than those of the face the panel was drawn for: text aligned to the
+    // top is moved up as far as its glyphs would pass the bottom edge (a ticket number would lose
+    // its bottom row), never so far that they pass the top one.
+    QRect textBox() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
