@@ -42,7 +42,8 @@ QRect PanelLabel::textBox() const
     const int top = metrics.ascent() + glyphs.top();
     const int bottom = metrics.ascent() + glyphs.bottom();
     const int overflow = bottom - (box.height() - 1);
-    return box.translated(0, -std::clamp(overflow, 0, std::max(0, top)));
+    // The box grows upwards rather than moving: the style cuts the text off at its edges.
+    return box.adjusted(0, -std::clamp(overflow, 0, std::max(0, top)), 0, 0);
 }
 
 void PanelLabel::paintEvent(QPaintEvent *)

@@ -266,16 +266,10 @@ QStringList captionFaults(QWidget &window, const QString &name, QStringList *che
             continue;
         if (checked)
             checked->append(caption->text);
-        // The glyphs stay inside the control, which cuts off whatever passes its edges; a
-        // wrapped caption also keeps to its box, whose last line would be cut.
+        // The glyphs stay inside the box, where the style cuts the text off, and inside the
+        // control; a wrapped caption that needs more lines than its box holds passes them too.
         const QRect ink = inkRect(widget, *caption);
-        bool fits = ink.isNull() || widget->rect().contains(ink);
-        if (caption->flags & Qt::TextWordWrap) {
-            const QRect needed = QFontMetrics(caption->face.value_or(widget->font()))
-                                     .boundingRect(caption->box, caption->flags, caption->text);
-            fits = fits && needed.width() <= caption->box.width() &&
-                   needed.height() <= caption->box.height();
-        }
+        const bool fits = ink.isNull() || caption->box.intersected(widget->rect()).contains(ink);
         if (!fits) {
             faults.append(QStringLiteral("%1: %2: its text covers %3,%4 %5 x %6")
                               .arg(name, describe(widget))
@@ -410,6 +404,10 @@ TEST(CaptionFit, EveryCaptionOfEveryWindowIsReadableWhole)
         }
         check(options, QStringLiteral("options page %1").arg(page), front, behind);
     }
+    // The ticket page with the preview on and a plug-in loaded: its properties and notes shown.
+    options.chkUseSeiriPrev->setCheckState(Qt::Checked);
+    ASSERT_NE(options.SetPlgin(QStringLiteral(FARUNA_SOURCE_DIR "/samples/barcode.4SP")), 0);
+    check(options, QStringLiteral("options page 5, a plug-in loaded"), options.Frame7->title());
     options.hide();
 
     Dlg100 digit(3, 0, 0, 0, app.panel().Degit[1]);
