@@ -2,8 +2,10 @@
 
 #include "common/DisplayScale.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
+#include <algorithm>
 
 namespace faruna {
 
@@ -29,26 +31,42 @@ QFont PanelLabel::fontAt(double scale) const
     return face;
 }
 
+QRect PanelLabel::textBox() const
+{
+    return textBoxIn(contentsRect(), displayFont());
+}
+
+QRect PanelLabel::textBoxIn(const QRect &box, const QFont &face) const
+{
+    if (!(alignment() & Qt::AlignTop) || text().isEmpty())
+        return box;
+    // Rows of the glyphs below the box's top, as the line is printed from there.
+    const QFontMetrics metrics(face);
+    const QRect glyphs = metrics.tightBoundingRect(text());
+    const int top = metrics.ascent() + glyphs.top();
+    const int bottom = metrics.ascent() + glyphs.bottom();
+    const int overflow = bottom - (box.height() - 1);
+    // The box grows upwards rather than moving: the style cuts the text off at its edges.
+    return box.adjusted(0, -std::clamp(overflow, 0, std::max(0, top)), 0, 0);
+}
+
 void PanelLabel::paintAt(QPainter &painter, const QRect &box, double scale) const
 {
-    // Plain text only, as the panel's labels hold: printed with the enlarged face in the
-    // enlarged box less the label's own margins, aligned as the label is.
+    // Plain text only, as the panel's labels hold: printed with the face of the scale in the
+    // box of the scale less the label's own margins, aligned as the label is.
     const QRect inner = contentsRect();
     const QMargins margins(inner.left(), inner.top(), width() - inner.right() - 1,
                            height() - inner.bottom() - 1);
+    const QFont face = fontAt(scale);
     painter.save();
-    painter.setFont(fontAt(scale));
-    style()->drawItemText(&painter, box.marginsRemoved(margins), int(alignment()), palette(),
-                          isEnabled(), text(), foregroundRole());
+    painter.setFont(face);
+    style()->drawItemText(&painter, textBoxIn(box.marginsRemoved(margins), face),
+                          int(alignment()), palette(), isEnabled(), text(), foregroundRole());
     painter.restore();
 }
 
-void PanelLabel::paintEvent(QPaintEvent *event)
+void PanelLabel::paintEvent(QPaintEvent *)
 {
-    if (m_scale == 1.0) {
-        QLabel::paintEvent(event);
-        return;
-    }
     QPainter painter(this);
     paintAt(painter, rect(), m_scale);
 }

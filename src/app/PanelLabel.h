@@ -22,6 +22,14 @@ public:
     // Prints the text into box as the label shows it when drawn larger at scale; the label
     // itself is not touched.
     void paintAt(QPainter &painter, const QRect &box, double scale) const;
+    // The box the text is printed in, aligned as the label is. The glyphs of the IPA face stand
+    // lower in their line than those of the face the panel was drawn for: text aligned to the
+    // top is moved up as far as its glyphs would pass the bottom edge (a ticket number would lose
+    // its bottom row), never so far that they pass the top one.
+    QRect textBox() const;
+
+private:
+    QRect textBoxIn(const QRect &box, const QFont &face) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

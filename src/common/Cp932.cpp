@@ -24,11 +24,17 @@ QString fromCp932(const QByteArray &bytes)
     return decoder(bytes);
 }
 
+// The converter also takes a few characters by a one-way fallback (U+F86F becomes 0x8782, which
+// reads as U+2116 "№"): text counts as encodable only when its bytes read back as the text.
 bool isCp932Encodable(const QString &text)
 {
     QStringEncoder encoder(CodePage, QStringEncoder::Flag::Stateless);
-    QByteArray bytes = encoder(text);
-    return !encoder.hasError();
+    const QByteArray bytes = encoder(text);
+    if (encoder.hasError())
+        return false;
+    QStringDecoder decoder(CodePage, QStringDecoder::Flag::Stateless);
+    const QString back = decoder(bytes);
+    return !decoder.hasError() && back == text;
 }
 
 char32_t cp932LookAlike(char32_t code)

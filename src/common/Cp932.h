@@ -11,7 +11,8 @@ namespace faruna {
 QByteArray toCp932(const QString &text);
 QString fromCp932(const QByteArray &bytes);
 
-// True when every character of text has a code in the code page.
+// True when every character of text has a code in the code page that reads back as that
+// character, so that the text survives a trip through the code page unchanged.
 bool isCp932Encodable(const QString &text);
 
 // The character of the code page that stands in for one other systems type where Windows text

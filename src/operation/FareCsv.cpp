@@ -136,12 +136,18 @@ bool allEmpty(const QStringList &cells)
     return true;
 }
 
+// Skipped headings get a warning each up to this many; the rest are counted in one more.
+constexpr int SkippedHeadingsNamed = 5;
+
 // Where each CSV column goes: 1 name, 2 ticket number, 3..152 fares, 0 ignored (an empty
 // heading, or one the converter does not know, which gets a warning).
 std::optional<ConvertError> mapHeader(const CsvRow &header, std::vector<int> &columns,
                                       std::vector<ConvertError> &warnings)
 {
     bool haveName = false;
+    int skipped = 0;
+    int firstUnnamedColumn = 0; // the first skipped heading beyond those named
+    QString firstUnnamed;
     for (qsizetype i = 0; i < header.cells.size(); ++i) {
         // Full-width digits and letters as typed in a Japanese spreadsheet: 運賃１ is 運賃1.
         const QString heading =
@@ -165,6 +171,14 @@ std::optional<ConvertError> mapHeader(const CsvRow &header, std::vector<int> &co
                 target = FirstFareColumn + k - 1;
         }
         if (target < 0) {
+            columns.push_back(-1);
+            if (++skipped > SkippedHeadingsNamed) {
+                if (skipped == SkippedHeadingsNamed + 1) {
+                    firstUnnamedColumn = csvColumn;
+                    firstUnnamed = quote(heading);
+                }
+                continue;
+            }
             warnings.push_back(error(
                 header.line, csvColumn,
                 QStringLiteral("見出し「%1」の列は読み飛ばします。使える見出しは 停留所名、"
@@ -174,7 +188,6 @@ std::optional<ConvertError> mapHeader(const CsvRow &header, std::vector<int> &co
                                "(stop name), 整理券番号 (ticket number) and 運賃1 to 運賃150 "
                                "(fares).")
                     .arg(quote(heading))));
-            columns.push_back(-1);
             continue;
         }
         if (target > 0) {
@@ -192,6 +205,17 @@ std::optional<ConvertError> mapHeader(const CsvRow &header, std::vector<int> &co
         }
         haveName = haveName || target == ColumnStopName;
         columns.push_back(target);
+    }
+    if (skipped > SkippedHeadingsNamed) {
+        const int more = skipped - SkippedHeadingsNamed;
+        warnings.push_back(error(
+            header.line, firstUnnamedColumn,
+            QStringLiteral("ほかにも使えない見出しの列が %1 列 (この列の「%2」から) あり、読み飛ば"
+                           "します。読み飛ばす列は全部で %3 列です。")
+                .arg(QString::number(more), firstUnnamed, QString::number(skipped)),
+            QStringLiteral("%1 more columns with headings it does not use (from this one, \"%2\") "
+                           "are skipped too; %3 columns are skipped in all.")
+                .arg(QString::number(more), firstUnnamed, QString::number(skipped))));
     }
     if (!haveName) {
         return error(header.line, 0, QStringLiteral("見出しの行に「停留所名」の列がありません。"),

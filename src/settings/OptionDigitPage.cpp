@@ -41,7 +41,9 @@ void OptionDigitPage::createControls()
 
     Frame5[1] = makeFrame(page, QStringLiteral("情報用数字の設定"), {8, 122, 517, 204});
     QGroupBox *info = Frame5[1];
-    // The blanks in the captions leave room for the lists lying over them.
+    // The blanks in the captions leave room for the lists lying over them. The IPA face is wider
+    // than the face the design pixels were drawn for: each box is as wide as its caption, and
+    // each list lies on the middle of its blank run.
     Check3[0] =
         makeCheck(info,
                   QStringLiteral("停留所の順番（区間・個数）を、　　　　　　  コマ目に表示す"
@@ -57,11 +59,19 @@ void OptionDigitPage::createControls()
                   QStringLiteral("データの　　　  　　　　　列目の値を、  　　　　　　コマ目"
                                  "に表示する。"),
                   {19, 126, 361, 19});
-    Combo4[0] = makeList(info, {191, 27, 55, 20});
-    Combo4[1] = makeList(info, {113, 60, 55, 20});
-    Combo4[2] = makeList(info, {102, 92, 55, 20});
-    Combo4[4] = makeList(info, {94, 125, 55, 20});
-    Combo4[3] = makeList(info, {218, 124, 55, 20});
+    for (int i = 0; i < 4; ++i)
+        fitToCaption(Check3[i]);
+    constexpr int ListWidth = 55;
+    const auto overBlanks = [&](int check, const char16_t *before, int top) {
+        return makeList(info,
+                        {listOverBlankRun(Check3[check], QString::fromUtf16(before), ListWidth),
+                         top, ListWidth, 20});
+    };
+    Combo4[0] = overBlanks(0, u"を、", 27);
+    Combo4[1] = overBlanks(1, u"を、", 60);
+    Combo4[2] = overBlanks(2, u"を、", 92);
+    Combo4[4] = overBlanks(3, u"データの", 125);
+    Combo4[3] = overBlanks(3, u"を、", 124);
     for (QComboBox *combo : Combo4)
         combo->setEnabled(false);
     Check3[4]->setEnabled(false);

@@ -5,6 +5,8 @@
 
 #include <QButtonGroup>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace faruna::optionui {
 
@@ -96,6 +98,22 @@ int blankRunCentre(const QFontMetrics &metrics, const QString &caption, const QS
     return (metrics.horizontalAdvance(caption.left(start)) +
             metrics.horizontalAdvance(caption.left(end))) /
            2;
+}
+
+void fitToCaption(QCheckBox *check)
+{
+    check->resize(check->sizeHint().width(), check->height());
+}
+
+int listOverBlankRun(const QCheckBox *check, const QString &before, int width)
+{
+    QStyleOptionButton option;
+    option.initFrom(check);
+    option.text = check->text();
+    const int captionLeft =
+        check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check).left();
+    return check->x() + captionLeft + blankRunCentre(check->fontMetrics(), check->text(), before) -
+           width / 2;
 }
 
 void makeExclusive(QObject *owner, std::initializer_list<QAbstractButton *> buttons)

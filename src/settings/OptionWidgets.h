@@ -39,6 +39,14 @@ void addNumbers(QComboBox *combo, int last);
 // pixels from the caption's left edge.
 int blankRunCentre(const QFontMetrics &metrics, const QString &caption, const QString &before);
 
+// A check box made as wide as its indicator and its caption, blanks included, so that no word of
+// the caption is cut off at its edge.
+void fitToCaption(QCheckBox *check);
+
+// The left edge, in the check box's parent, of a list `width` pixels wide that lies over the
+// middle of the blank run after `before` in the check box's caption.
+int listOverBlankRun(const QCheckBox *check, const QString &before, int width);
+
 // Qt's automatic exclusion looks at every option button under the same parent, nested frames
 // included, so the choices that share a frame with another frame's buttons get groups of their
 // own.

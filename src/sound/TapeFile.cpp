@@ -13,10 +13,12 @@ namespace faruna {
 namespace {
 
 constexpr char16_t Quote = u'"';
+// Ctrl-Z: the end of a text file as DOS wrote it, and as a Basic program's Input # still reads.
+constexpr char EndOfFile = '\x1A';
 
 TapeFileResult failed(TapeFileError error, int line = 0)
 {
-    return {{}, TapeFileFailure{error, line}};
+    return {{}, TapeFileFailure{error, line}, {}};
 }
 
 bool isBlank(QChar c)
@@ -35,10 +37,13 @@ QStringView trimmed(QStringView text)
     return text.sliced(begin, end - begin);
 }
 
-// A flag field: an optional sign and decimal digits that fit 16 bits, blanks around allowed.
+// A flag field: an optional sign and decimal digits that fit 16 bits, blanks around allowed,
+// the whole perhaps in double quotes.
 std::optional<qint16> parseFlag(QStringView field)
 {
-    const QStringView text = trimmed(field);
+    QStringView text = trimmed(field);
+    if (text.size() >= 2 && text.front() == Quote && text.back() == Quote)
+        text = trimmed(text.sliced(1, text.size() - 2));
     qsizetype i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
@@ -133,10 +138,25 @@ QString TapeFileFailure::text() const
     return reason;
 }
 
-TapeFileResult parseTapeFile(const QByteArray &bytes)
+QString TapeFileResult::reason() const
 {
-    if (bytes.size() > MaxTapeFileBytes)
+    if (!failure)
+        return {};
+    const QString name = QFileInfo(path).fileName();
+    if (name.isEmpty())
+        return failure->text();
+    // "12tp.csv 3行目：…" as the line's text has it, "12tp.csv：…" for the whole file.
+    return name + (failure->line > 0 ? QStringLiteral(" ") : QStringLiteral("：")) +
+           failure->text();
+}
+
+TapeFileResult parseTapeFile(const QByteArray &file)
+{
+    if (file.size() > MaxTapeFileBytes)
         return failed(TapeFileError::TooLarge);
+    // Code page 932 never has 0x1A inside a two-byte character: the first one ends the text.
+    const qsizetype end = file.indexOf(EndOfFile);
+    const QByteArrayView bytes = end < 0 ? QByteArrayView(file) : QByteArrayView(file).first(end);
     if (bytes.isEmpty())
         return failed(TapeFileError::NoLines);
 
@@ -183,18 +203,25 @@ TapeFileResult parseTapeFile(const QByteArray &bytes)
 TapeFileResult readTapeFile(const QString &path)
 {
     const QFileInfo info(path);
+    const auto refused = [&path](TapeFileError error) {
+        TapeFileResult result = failed(error);
+        result.path = path;
+        return result;
+    };
     if (path.isEmpty() || !info.isFile())
-        return failed(TapeFileError::Missing);
+        return refused(TapeFileError::Missing);
     if (info.size() > MaxTapeFileBytes)
-        return failed(TapeFileError::TooLarge);
+        return refused(TapeFileError::TooLarge);
     QFile file(path);
     if (!openRegularFile(file))
-        return failed(TapeFileError::Unreadable);
+        return refused(TapeFileError::Unreadable);
     // The file may have grown since it was looked at: read one byte past the limit to know.
     const QByteArray bytes = file.read(MaxTapeFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        return failed(TapeFileError::Unreadable);
-    return parseTapeFile(bytes);
+        return refused(TapeFileError::Unreadable);
+    TapeFileResult result = parseTapeFile(bytes);
+    result.path = path;
+    return result;
 }
 
 QString tapeFilePath(const QString &folder, const QString &route)
@@ -212,7 +239,8 @@ std::optional<QByteArray> writeTapeFile(const std::vector<TapeEntry> &entries)
     QByteArray bytes;
     for (const TapeEntry &entry : entries) {
         if (entry.text.contains(Quote) || entry.text.contains(u'\r') ||
-            entry.text.contains(u'\n') || !isCp932Encodable(entry.text))
+            entry.text.contains(u'\n') || entry.text.contains(QChar(EndOfFile)) ||
+            !isCp932Encodable(entry.text))
             return std::nullopt;
         bytes += '"';
         bytes += toCp932(entry.text);

@@ -87,6 +87,16 @@ TEST(ChimeiLayout, NamesAreCutIntoPiecesByCharacters)
         {u"12番ABC", {u"12", u"番", u"AB", u"C"}, 7},
         {u"ｱｲｳ駅", {u"ｱｲ", u"ｳ", u"駅"}, 6},
         {u"東京", {u"東", u"京"}, 4},
+        // Lead bytes at the ends of their ranges, after an odd number of single-byte
+        // characters: IBM-extension kanji (FA-FC), a user-defined character (F0-F9) and the
+        // last row of the first kanji level (9F) are double-byte characters too.
+        {u"3髙田", {u"3", u"髙", u"田"}, 6}, // 髙 FBFC
+        {u"3欅台", {u"3", u"欅", u"台"}, 6}, // 欅 9F4F
+        {u"A﨑", {u"A", u"﨑"}, 4},          // 﨑 FAB1
+        {u"123德島", {u"12", u"3", u"德", u"島"}, 8},
+        {u"ｱ濵", {u"ｱ", u"濵"}, 4},
+        {u"1\uE000", {u"1", u"\uE000"}, 4}, // F040
+        {u"1漾", {u"1", u"漾"}, 4},         // E040
         {u"", {}, 0},
     };
     for (const Case &c : cases) {

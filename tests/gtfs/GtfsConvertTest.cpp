@@ -402,3 +402,106 @@ TEST(GtfsConvert, StopSequencesOrderTheStopsAsNumbers)
         "stop_times.txt 4行目: 便「T1」の stop_sequence 2 が 3行目と重なっています")))
         << twice.err.toStdString();
 }
+
+// hy3conv refuses a stop name holding a NUL; the fare data made from a feed must not hold one
+// either, nor the tape a reading with one. Refused with the row it stands in, forced or not.
+TEST(GtfsConvert, ANulInANameOrReadingIsRefusedWithItsRow)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray stops;
+        QByteArray translations;
+        QString japanese;
+        QString english;
+    };
+    const Case cases[] = {
+        {"in a stop name",
+         QByteArray("stop_id,stop_name,zone_id\nS1,一の橋,Z1\nS2,二の") + '\0' + "橋,Z1\n",
+         {},
+         "stops.txt 3行目: NUL 文字 (0x00) があります。",
+         "stops.txt, line 3: a NUL character (0x00) stands here."},
+        {"in a reading", "stop_id,stop_name,zone_id\nS1,一の橋,Z1\nS2,二の橋,Z1\n",
+         QByteArray("table_name,field_name,language,translation,record_id\n"
+                    "stops,stop_name,ja-Hrkt,にの") +
+             '\0' + "はし,S2\n",
+         "translations.txt 2行目: NUL 文字 (0x00) があります。",
+         "translations.txt, line 2: a NUL character (0x00) stands here."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.stops.contains('\0') || c.translations.contains('\0'));
+        GeneratedFeed feed;
+        feed.table("stops.txt", c.stops);
+        if (!c.translations.isEmpty())
+            feed.table("translations.txt", c.translations);
+        feed.trip("T1", {"S1", "S2"});
+        for (bool force : {false, true}) {
+            QTemporaryDir out;
+            const GtfsToolResult result = convert(feed.path(), out.path(), "T1", force);
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_TRUE(result.err.contains(c.japanese)) << result.err.toStdString();
+            EXPECT_TRUE(result.err.contains(c.english)) << result.err.toStdString();
+            EXPECT_EQ(filesIn(out.path()), QStringList());
+        }
+    }
+}
+
+// Two rules for one zone pair are a conflict only when their fares differ.
+TEST(GtfsConvert, RulesOfDifferentFaresForOnePairWarnEqualOnesDoNot)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList attributes;
+        QStringList rules;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"two fare ids of one price", {"F1,200", "F2,200.0"}, {"F1,,Z1,Z2", "F2,,Z1,Z2"}, false},
+        {"the same rule twice", {"F1,200"}, {"F1,,Z1,Z2", "F1,,Z1,Z2"}, false},
+        {"two prices", {"F1,200", "F2,250"}, {"F1,,Z1,Z2", "F2,,Z1,Z2"}, true},
+        {"two prices in the route's own rules",
+         {"F1,200", "F2,250"},
+         {"F1,R1,Z1,Z2", "F2,R1,Z1,Z2"},
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GeneratedFeed feed;
+        feed.stops({"S1,一の橋,Z1", "S2,二の橋,Z2"});
+        feed.trip("T1", {"S1", "S2"});
+        feed.fares(c.attributes, c.rules);
+        QTemporaryDir out;
+        const GtfsToolResult result = convert(feed.path(), out.path());
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_EQ(result.err.contains(QStringLiteral(
+                      "同じ乗車区間に運賃の違う規則が 1 件あり、先の規則を使いました: Z1→Z2")),
+                  c.warned)
+            << result.err.toStdString();
+        expectFares(readHy3(out.filePath("7.hy3")), {{}, {200}});
+    }
+}
+
+// The largest fare the data holds converts; one yen more does not fit.
+TEST(GtfsConvert, AFareOfExactly32767Converts)
+{
+    for (const int price : {32767, 32768}) {
+        SCOPED_TRACE(price);
+        GeneratedFeed feed;
+        feed.stops({"S1,一の橋,Z1", "S2,二の橋,Z2"});
+        feed.trip("T1", {"S1", "S2"});
+        feed.fares({QStringLiteral("F1,%1").arg(price)}, {"F1,,Z1,Z2"});
+        QTemporaryDir out;
+        const GtfsToolResult result = convert(feed.path(), out.path());
+        if (price == MaxFare) {
+            ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+            expectFares(readHy3(out.filePath("7.hy3")), {{}, {32767}});
+        } else {
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_TRUE(
+                result.err.contains(QStringLiteral("運賃 32768 円は表示できる最大の 32767")))
+                << result.err.toStdString();
+        }
+    }
+}

@@ -5,6 +5,7 @@
 #include "GtfsFixture.h"
 
 #include <QFile>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace faruna;
@@ -127,6 +128,7 @@ TEST(GtfsTable, BadTablesFailWithTheirLine)
         {"more records than the caller keeps", "a\n1\n2\n3\n", 2, 4,
          "too many records (at most 2)"},
         {"not UTF-8", "a\nok\n\x82\xA0\n", 1000, 3, "not valid UTF-8"},
+        {"a NUL in a text", QByteArray("a\nok\nx") + '\0' + "y\n", 1000, 3, "a NUL character"},
         {"no heading at all", "", 1000, 0, "no heading row"},
     };
     for (const Case &c : cases) {
@@ -232,6 +234,45 @@ TEST(GtfsFeedSource, ATableThatIsNotARegularFileIsNeverOpened)
     const GtfsToolResult result =
         runGtfsTool({feed.path(), "--trip", "T1", "--route", "7", "--out", out.path()});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.err.contains(QStringLiteral("stops.txt"))) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("stops.txt: 開けません (not a regular file)")))
+        << result.err.toStdString();
     EXPECT_EQ(filesIn(out.path()), QStringList());
+}
+
+// An optional table that is there but no regular file is not passed over as if the feed had
+// none: the readings would be lost without a word.
+TEST(GtfsFeedSource, AnOptionalTableThatIsNotARegularFileIsRefusedWithItsName)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<bool(const QString &)> make;
+    };
+    const Case cases[] = {
+        {"a FIFO",
+         [](const QString &path) {
+             return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+         }},
+        {"a folder", [](const QString &path) { return QDir().mkdir(path); }},
+        {"a dangling link",
+         [](const QString &path) { return QFile::link(path + ".missing", path); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GeneratedFeed feed;
+        feed.stops({"S1,一の橋,Z1", "S2,二の橋,Z1"});
+        feed.trip("T1", {"S1", "S2"});
+        ASSERT_TRUE(c.make(feed.path() + "/Translations.txt"));
+        QTemporaryDir out;
+        const GtfsToolResult result =
+            runGtfsTool({feed.path(), "--trip", "T1", "--route", "7", "--out", out.path()});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.contains(
+            QStringLiteral("translations.txt: 開けません (not a regular file)")))
+            << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(
+            QStringLiteral("translations.txt: cannot be opened (not a regular file)")))
+            << result.err.toStdString();
+        EXPECT_EQ(filesIn(out.path()), QStringList());
+    }
 }

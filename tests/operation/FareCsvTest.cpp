@@ -155,6 +155,8 @@ TEST(FareCsv, NumbersAsSpreadsheetsShowThem)
     };
     const Case cases[] = {
         {"\"1,050\"", 1050},
+        {"0000000230", 230}, // leading zeros do not count towards the digits' limit
+        {"-00000000000032768", -32768},
         {"230.0", 230},
         {"２３０", 230},
         {"-0", 0},
@@ -200,6 +202,43 @@ TEST(FareCsv, FullWidthHeadingsCountAndOtherHeadingsAreSkippedWithAWarning)
     ASSERT_FALSE(odd.error);
     EXPECT_EQ(odd.records[0].fares, FareRecord{}.fares);
     EXPECT_EQ(odd.warnings.size(), 2u);
+}
+
+// A heading row of many unknown headings names the first few and counts the rest, instead of
+// a warning for each.
+TEST(FareCsv, ManySkippedHeadingsAreNamedByTheFirstFewAndCounted)
+{
+    QByteArray csv = "停留所名";
+    for (int i = 1; i <= 100000; ++i)
+        csv += ",x" + QByteArray::number(i);
+    csv += "\n桜橋\n";
+    const FareRecords parsed = parseFareCsv(csv);
+    ASSERT_FALSE(parsed.error) << parsed.error->english.toStdString();
+    ASSERT_EQ(parsed.records.size(), 1u);
+    ASSERT_EQ(parsed.warnings.size(), 6u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(parsed.warnings[i].column, i + 2);
+        EXPECT_TRUE(parsed.warnings[i].japanese.startsWith(
+            QStringLiteral("見出し「x%1」の列は読み飛ばします").arg(i + 1)));
+    }
+    const ConvertError &rest = parsed.warnings[5];
+    EXPECT_EQ(rest.line, 1);
+    EXPECT_EQ(rest.column, 7);
+    EXPECT_EQ(rest.japanese, QStringLiteral("ほかにも使えない見出しの列が 99995 列 (この列の「x6」"
+                                            "から) あり、読み飛ばします。読み飛ばす列は全部で "
+                                            "100000 列です。"));
+    EXPECT_EQ(rest.english, QStringLiteral("99995 more columns with headings it does not use (from "
+                                           "this one, \"x6\") are skipped too; 100000 columns "
+                                           "are skipped in all."));
+
+    // Five are named one by one with nothing more; a heading "%2" is quoted as it is.
+    const FareRecords five = parseFareCsv(utf8("停留所名,a,b,c,d,%2\n桜橋,1,2,3,4,5\n"));
+    ASSERT_EQ(five.warnings.size(), 5u);
+    EXPECT_TRUE(five.warnings[4].japanese.startsWith(QStringLiteral("見出し「%2」の列")));
+    const FareRecords six = parseFareCsv(utf8("停留所名,a,b,c,d,e,%2\n桜橋\n"));
+    ASSERT_EQ(six.warnings.size(), 6u);
+    EXPECT_TRUE(six.warnings[5].japanese.startsWith(
+        QStringLiteral("ほかにも使えない見出しの列が 1 列 (この列の「%2」から) あり")));
 }
 
 TEST(FareCsv, CodePage932InputIsReadAndSaysSo)
@@ -414,6 +453,26 @@ TEST_F(Converter, RefusesInputsItShouldNotReadAndOutputsOverTheInput)
     EXPECT_TRUE(linked->aboutOutput);
     EXPECT_TRUE(linked->english.contains(QStringLiteral("leads to the input file")));
     EXPECT_EQ(test::readFile(path("route.csv")), route);
+}
+
+TEST_F(Converter, TheToolPrintsAFewLinesForManySkippedHeadings)
+{
+    ASSERT_TRUE(QFile::exists(hy3convPath())) << "build hy3conv first";
+    QByteArray csv = "停留所名";
+    for (int i = 1; i <= 100000; ++i)
+        csv += ",x" + QByteArray::number(i);
+    test::writeFile(path("wide.csv"), csv + "\n桜橋\n");
+    QProcess tool;
+    tool.start(hy3convPath(), {path("wide.csv"), path("wide.hy3")});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 0);
+    const QString warnings = QString::fromUtf8(tool.readAllStandardError());
+    // Six warnings, each in Japanese and in English.
+    EXPECT_EQ(warnings.count(u'\n'), 12) << warnings.left(2000).toStdString();
+    EXPECT_TRUE(
+        warnings.contains(QStringLiteral("警告: wide.csv 1行目 7列目: ほかにも使えない見出し"
+                                         "の列が 99995 列")))
+        << warnings.left(2000).toStdString();
 }
 
 TEST_F(Converter, TheToolSumsUpWarnsAndNamesTheOutputWhenWritingFails)

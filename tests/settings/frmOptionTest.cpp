@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -460,19 +461,65 @@ TEST_F(OptionsDialog, UntickingTicketNumbersDisablesTheirSettings)
     EXPECT_TRUE(options.Combo2->isEnabled());
 }
 
+// The boxes stand at their design places, as wide as their captions in the face used here; the
+// lists have their design size and tops and lie on the blank runs of the captions, between the
+// words before and after.
 TEST_F(OptionsDialog, InformationDigitBoxesAndListsStandWhereTheirCaptionsLeaveRoom)
 {
     const frmOption &o = options;
-    const std::pair<const QWidget *, QRect> places[] = {
-        {o.Check3[0], {19, 29, 340, 19}},  {o.Combo4[0], {191, 27, 55, 20}},
-        {o.Check3[4], {373, 30, 120, 19}}, {o.Check3[1], {19, 61, 294, 19}},
-        {o.Combo4[1], {113, 60, 55, 20}},  {o.Check3[2], {19, 92, 294, 19}},
-        {o.Combo4[2], {102, 92, 55, 20}},  {o.Check3[3], {19, 126, 361, 19}},
-        {o.Combo4[4], {94, 125, 55, 20}},  {o.Combo4[3], {218, 124, 55, 20}},
+    const std::pair<QCheckBox *, QRect> boxes[] = {
+        {o.Check3[0], {19, 29, 340, 19}},
+        {o.Check3[1], {19, 61, 294, 19}},
+        {o.Check3[2], {19, 92, 294, 19}},
+        {o.Check3[3], {19, 126, 361, 19}},
     };
-    for (const auto &[control, geometry] : places) {
-        EXPECT_EQ(control->parentWidget(), o.Frame5[1]);
-        EXPECT_EQ(control->geometry(), geometry) << control->metaObject()->className();
+    for (const auto &[box, design] : boxes) {
+        SCOPED_TRACE(box->text().toStdString());
+        EXPECT_EQ(box->parentWidget(), o.Frame5[1]);
+        EXPECT_EQ(box->pos(), design.topLeft());
+        EXPECT_EQ(box->height(), design.height());
+        EXPECT_EQ(box->width(), box->sizeHint().width());
+    }
+    EXPECT_EQ(o.Check3[4]->geometry(), QRect(373, 30, 120, 19));
+    EXPECT_GT(o.Check3[4]->x(), o.Check3[0]->geometry().right());
+
+    struct List
+    {
+        QComboBox *list;
+        QCheckBox *box;
+        const char16_t *before; // the words the blank run follows
+        int top;
+    };
+    const List lists[] = {
+        {o.Combo4[0], o.Check3[0], u"を、", 27},    {o.Combo4[1], o.Check3[1], u"を、", 60},
+        {o.Combo4[2], o.Check3[2], u"を、", 92},    {o.Combo4[4], o.Check3[3], u"データの", 125},
+        {o.Combo4[3], o.Check3[3], u"値を、", 124},
+    };
+    for (const List &l : lists) {
+        const QString caption = l.box->text();
+        const QString before = QString::fromUtf16(l.before);
+        SCOPED_TRACE(before.toStdString());
+        EXPECT_EQ(l.list->parentWidget(), o.Frame5[1]);
+        EXPECT_EQ(l.list->size(), QSize(55, 20));
+        EXPECT_EQ(l.list->y(), l.top);
+        // The blank run in the frame's pixels: from the end of `before` to the next word.
+        QStyleOptionButton option;
+        option.initFrom(l.box);
+        option.text = caption;
+        const int captionLeft =
+            l.box->x() +
+            l.box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, l.box).left();
+        const qsizetype start = caption.indexOf(before) + before.size();
+        qsizetype end = start;
+        while (end < caption.size() && caption.at(end).isSpace())
+            ++end;
+        ASSERT_GT(end, start);
+        const QFontMetrics metrics = l.box->fontMetrics();
+        const int runLeft = captionLeft + metrics.horizontalAdvance(caption.left(start));
+        const int runRight = captionLeft + metrics.horizontalAdvance(caption.left(end));
+        EXPECT_GE(l.list->x(), runLeft);
+        EXPECT_LE(l.list->geometry().right(), runRight);
+        EXPECT_NEAR(l.list->geometry().center().x(), (runLeft + runRight) / 2, 1);
     }
 }
 

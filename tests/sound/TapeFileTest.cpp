@@ -53,8 +53,39 @@ std::vector<ParseCase> parseCases()
         {"16-bit limits", "a,32767,-32768\r\n", {E{"a", 32767, -32768}}, {}},
         {"lone LF line ends", "a,1,0\nb,0,1\n", {E{"a", 1, 0}, E{"b", 0, 1}}, {}},
         {"half-width kana", sjis("ｴｷﾏｴ,0,0"), {E{QString::fromUtf8("ｴｷﾏｴ"), 0, 0}}, {}},
+        // Input # takes a quoted number as the number: exporters that quote every field.
+        {"quoted flags",
+         sjis("\"次は、駅前です。\",\"1\",\"2\"\r\n\"終点です。\",\"0\",\"-3\"\r\n"),
+         {E{QString::fromUtf8("次は、駅前です。"), 1, 2},
+          E{QString::fromUtf8("終点です。"), 0, -3}},
+         {}},
+        {"one flag quoted, blanks in and around the quotes",
+         "t, \" 1 \" ,3\r\n",
+         {E{"t", 1, 3}},
+         {}},
+        // A Ctrl-Z ends the file, as DOS editors and exporters put one after the last line.
+        {"Ctrl-Z after the last line end",
+         "a,1,0\r\nb,0,1\r\n\x1A",
+         {E{"a", 1, 0}, E{"b", 0, 1}},
+         {}},
+        {"Ctrl-Z right after the last entry", "a,1,2\x1A", {E{"a", 1, 2}}, {}},
+        {"nothing after a Ctrl-Z is read",
+         QByteArray("a,1,0\r\n\x1A\x1A\r\n\x81\x7f garbage\0"),
+         {E{"a", 1, 0}},
+         {}},
+        {"quoted flags and a Ctrl-Z", "\"t\",\"1\",\"2\"\r\n\x1A", {E{"t", 1, 2}}, {}},
 
         {"empty file", "", {}, F{TapeFileError::NoLines, 0}},
+        {"a Ctrl-Z alone", "\x1A\r\na,1,0\r\n", {}, F{TapeFileError::NoLines, 0}},
+        {"an empty line before the Ctrl-Z",
+         "a,1,0\r\n\r\n\x1A",
+         {},
+         F{TapeFileError::EmptyLine, 2}},
+        {"a quoted flag that is no number", "t,\"x\",1\r\n", {}, F{TapeFileError::BadLine, 1}},
+        {"an empty quoted flag", "t,1,\"\"\r\n", {}, F{TapeFileError::BadLine, 1}},
+        {"a flag with one quote", "t,\"1,2\r\n", {}, F{TapeFileError::BadLine, 1}},
+        {"a quoted flag beyond 16 bits", "t,\"32768\",0\r\n", {}, F{TapeFileError::BadLine, 1}},
+        {"doubled quotes around a flag", "t,\"\"1\"\",0\r\n", {}, F{TapeFileError::BadLine, 1}},
         {"empty line after the last entry", "a,1,0\r\n\r\n", {}, F{TapeFileError::EmptyLine, 2}},
         {"empty line between entries",
          "a,1,0\r\n\r\nb,0,0\r\n",
@@ -121,6 +152,74 @@ TEST(TapeFile, RefusesMoreThanTheLimit)
     EXPECT_EQ(parseTapeFile(huge).failure->error, TapeFileError::TooLarge);
 }
 
+namespace {
+
+// A readable tape of exactly `size` bytes: lines of one long text each, the last one padded.
+QByteArray tapeOfSize(qsizetype size)
+{
+    constexpr qsizetype LineBytes = 4096;
+    const QByteArray tail = ",1,0\r\n";
+    QByteArray bytes;
+    while (bytes.size() + LineBytes < size)
+        bytes += QByteArray(LineBytes - tail.size(), 'a') + tail;
+    bytes += QByteArray(size - bytes.size() - tail.size(), 'b') + tail;
+    return bytes;
+}
+
+} // namespace
+
+TEST(TapeFile, AFileOfExactlyTheLimitIsRead)
+{
+    const QByteArray full = tapeOfSize(MaxTapeFileBytes);
+    ASSERT_EQ(full.size(), MaxTapeFileBytes);
+    const TapeFileResult parsed = parseTapeFile(full);
+    ASSERT_TRUE(parsed.ok()) << parsed.reason().toStdString();
+    EXPECT_EQ(parsed.entries.size(), size_t(MaxTapeFileBytes / 4096));
+    EXPECT_EQ(parsed.entries.back().stepFlag, 1);
+
+    QTemporaryDir dir;
+    test::writeFile(dir.filePath("3tp.csv"), full);
+    EXPECT_TRUE(readTapeFile(tapeFilePath(dir.path(), "3")).ok());
+    test::writeFile(dir.filePath("4tp.csv"), tapeOfSize(MaxTapeFileBytes + 1));
+    EXPECT_EQ(readTapeFile(tapeFilePath(dir.path(), "4")).failure->error, TapeFileError::TooLarge);
+}
+
+// What the console shows when a file is there but not taken: the file, the line, the reason.
+TEST(TapeFile, ARefusedFileSaysWhichFileLineAndWhy)
+{
+    QTemporaryDir dir;
+    test::writeFile(dir.filePath("12Tp.csv"), "a,1,0\r\nb,1\r\n");
+    test::writeFile(dir.filePath("13tp.csv"), "");
+    test::writeFile(dir.filePath("14tp.csv"), "\"t\",\"1\",\"2\"\r\n\x1A");
+    struct Case
+    {
+        const char *route;
+        bool refused;
+        int line;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"12", true, 2,
+         "12Tp.csv 2行目：文章、送りフラグ、サウンドフラグの3項目として読めません。"},
+        {"13", true, 0, "13tp.csv：放送用データに行がありません。"},
+        {"14", false, 0, ""},
+        {"15", false, 0, "15tp.csv：放送用データが見つかりません。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.route);
+        const QString path = tapeFilePath(dir.path(), c.route);
+        const TapeFileResult read = readTapeFile(path);
+        EXPECT_EQ(read.path, path);
+        EXPECT_EQ(read.refused(), c.refused);
+        EXPECT_EQ(read.line(), c.line);
+        EXPECT_EQ(read.reason(), QString::fromUtf8(c.reason));
+    }
+    // Bytes parsed as they are have no file to name.
+    EXPECT_EQ(
+        parseTapeFile("a\r\n").reason(),
+        QString::fromUtf8("1行目：文章、送りフラグ、サウンドフラグの3項目として読めません。"));
+}
+
 TEST(TapeFile, FailureTextNamesTheLine)
 {
     EXPECT_EQ(TapeFileFailure({TapeFileError::EmptyLine, 3}).text(),
@@ -175,5 +274,6 @@ TEST(TapeFile, WrittenFilesReadBack)
     EXPECT_FALSE(writeTapeFile({}).has_value());
     EXPECT_FALSE(writeTapeFile({{"say \"hi\"", 0, 0}}).has_value());
     EXPECT_FALSE(writeTapeFile({{"two\r\nlines", 0, 0}}).has_value());
+    EXPECT_FALSE(writeTapeFile({{"cut\x1A off", 0, 0}}).has_value());
     EXPECT_FALSE(writeTapeFile({{QString::fromUtf8("😀"), 0, 0}}).has_value());
 }

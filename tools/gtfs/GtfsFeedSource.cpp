@@ -36,7 +36,10 @@ class FolderSource : public GtfsFeedSource
 public:
     explicit FolderSource(const QString &folder) : m_folder(folder)
     {
-        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        // Every entry, not only regular files: a FIFO or a folder under a table's name is there,
+        // and is refused when it is opened rather than passed over as a table the feed lacks.
+        const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System |
+                                                         QDir::Hidden | QDir::NoDotAndDotDot);
         for (const QString &name : names) {
             // The exact name wins over a case-insensitive match.
             const QString key = name.toLower();

@@ -29,7 +29,8 @@ public:
     static std::unique_ptr<GtfsFeedSource> open(const QString &path, ConvertError &error);
 
     // True when the feed holds the table (for example "stops.txt"). Names are matched without
-    // regard to letter case; in a zip the tables may sit in one folder inside it.
+    // regard to letter case; in a zip the tables may sit in one folder inside it. In a folder,
+    // anything of the name counts (a FIFO too), so that openTable can say why it is not read.
     virtual bool has(const QString &fileName) const = 0;
 
     // The table's bytes, or nullptr with the reason in error (a member that cannot be opened,

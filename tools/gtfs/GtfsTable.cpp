@@ -201,8 +201,17 @@ QByteArrayView GtfsTable::field(int column) const
 
 bool GtfsTable::text(int column, QString &out)
 {
+    const QByteArrayView bytes = field(column);
+    // A NUL is valid UTF-8, but the fare data and the tape made from a feed could not carry it
+    // (hy3conv refuses a name holding one): refused here as hy3conv refuses it in a CSV.
+    if (bytes.contains('\0')) {
+        out.clear();
+        fail(column + 1, QStringLiteral("NUL 文字 (0x00) があります。"),
+             QStringLiteral("a NUL character (0x00) stands here."));
+        return false;
+    }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    out = decoder(field(column));
+    out = decoder(bytes);
     if (!decoder.hasError())
         return true;
     out.clear();

@@ -35,7 +35,7 @@ public:
     bool next();
     // A field of the current record; empty for column -1 or a column the record lacks.
     QByteArrayView field(int column) const;
-    // The field as text. False, with error set, when it is not UTF-8.
+    // The field as text. False, with error set, when it is not UTF-8 or holds a NUL.
     bool text(int column, QString &out);
 
     int line() const { return m_line; } // line the current record starts on
