@@ -8,6 +8,7 @@
 #include "app/QtTranslations.h"
 #include "app/mdlModel.h"
 #include "common/Fonts.h"
+#include "common/SafeSaveFile.h"
 #include "operation/TapeGroup.h"
 #include "operation/frmCtl.h"
 #include "settings/frmOption.h"
@@ -41,6 +42,9 @@ App::App(QString modelName, QString programFolder)
     : m_modelName(std::move(modelName)), m_programFolder(std::move(programFolder))
 {
     setSystemLook();
+    // At a file-size limit a write fails with its own message instead of ending the program
+    // without a word: the settings save, or a log that standard error is sent to.
+    ignoreFileSizeSignal();
     // The sound channels and the control panel name themselves after the model.
     mdlSndAPI::setProgramName(m_modelName);
     // Decided once: the program folder when it can be written, else the user's own folder.

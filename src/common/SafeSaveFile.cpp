@@ -100,7 +100,16 @@ bool SafeSaveFile::write(QByteArrayView bytes)
 
 bool SafeSaveFile::commit()
 {
-    return m_file.isOpen() && m_file.commit();
+    if (!m_file.isOpen())
+        return false;
+    // QSaveFile's commit flushes its buffer without looking at the result: a write cut short
+    // there (a full disk, the file-size limit) would still be renamed over the old file.
+    if (!m_file.flush()) {
+        m_error = m_file.errorString(); // cancelling puts its own words in its place
+        m_file.cancelWriting();
+        return false;
+    }
+    return m_file.commit();
 }
 
 void SafeSaveFile::cancel()
@@ -113,7 +122,7 @@ QString SafeSaveFile::errorString() const
 {
     if (m_refused)
         return QStringLiteral("通常のファイルではありません");
-    return m_file.errorString();
+    return m_error.isEmpty() ? m_file.errorString() : m_error;
 }
 
 bool saveWholeFile(const QString &path, QByteArrayView bytes, const SafeSaveFile::Options &options,
@@ -121,12 +130,12 @@ bool saveWholeFile(const QString &path, QByteArrayView bytes, const SafeSaveFile
 {
     SafeSaveFile file(path, options);
     const bool saved = file.open() && file.write(bytes) && file.commit();
-    if (!saved)
-        file.cancel();
     if (refused)
         *refused = file.refused();
     if (error)
         *error = saved ? QString() : file.errorString();
+    if (!saved)
+        file.cancel();
     return saved;
 }
 

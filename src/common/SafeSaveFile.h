@@ -72,6 +72,7 @@ private:
     QString m_path;
     Options m_options;
     QSaveFile m_file;
+    QString m_error;
     bool m_refused = false;
 };
 
