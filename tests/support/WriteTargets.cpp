@@ -193,7 +193,8 @@ QStringList WriteTarget::entries() const
     return names;
 }
 
-void WriteTarget::expectAfterWrite(bool wrote, const QByteArray &bytes) const
+void WriteTarget::expectAfterWrite(bool wrote, const QByteArray &bytes,
+                                   const QStringList &besides) const
 {
     SCOPED_TRACE(targetKindName(m_kind));
     QStringList expected = m_before;
@@ -210,10 +211,11 @@ void WriteTarget::expectAfterWrite(bool wrote, const QByteArray &bytes) const
             EXPECT_EQ(QFileInfo(m_path).canonicalFilePath(),
                       QFileInfo(m_lands).canonicalFilePath());
         }
-        if (m_kind == TargetKind::Missing) {
+        if (m_kind == TargetKind::Missing)
             expected.append(m_path);
-            expected.sort();
-        }
+        for (const QString &name : besides)
+            expected.append(m_folder + u'/' + name);
+        expected.sort();
     } else {
         EXPECT_FALSE(wrote);
         const struct stat entry = statusOf(m_path, false);

@@ -59,9 +59,11 @@ public:
     QString lands() const { return m_lands; }
 
     // Checks the folder after a writer ran and reported `wrote`. For a kind that may be
-    // written, the file it lands on must now hold `bytes` (any new content when empty); for the
-    // others the writer must have failed and left everything as it was.
-    void expectAfterWrite(bool wrote, const QByteArray &bytes = {}) const;
+    // written, the file it lands on must now hold `bytes` (any new content when empty) and
+    // nothing but the files named in `besides` may have appeared beside it; for the others the
+    // writer must have failed and left everything as it was.
+    void expectAfterWrite(bool wrote, const QByteArray &bytes = {},
+                          const QStringList &besides = {}) const;
 
     static constexpr const char *OldContent = "old content";
 
