@@ -47,7 +47,7 @@ App::App(QString modelName, QString programFolder)
     ignoreFileSizeSignal();
     // The sound channels and the control panel name themselves after the model.
     mdlSndAPI::setProgramName(m_modelName);
-    // Decided once: the program folder when it can be written, else the user's own folder.
+    // Decided once: beside the program, or the user's own folder for an installed program.
     m_settingsFile =
         mdlIniIoEx::settingsPlace(m_programFolder, m_modelName, mdlIniIoEx::userConfigFolder());
     mdlIniIoEx::setSettingsFile(m_settingsFile);
