@@ -15,7 +15,8 @@ namespace faruna {
 // expect). A folder, device, FIFO or socket, a link to one, and a dangling link are refused:
 // writing would replace or block on something that is no file of the user's, or create a file
 // wherever the link points. With `confinedTo` (a folder), a link counts only when the regular
-// file it leads to lies in that folder or below it. Nothing when refused.
+// file it leads to lies in that folder or below it. Nothing when refused. The save that follows
+// ends with a rename, which replaces a name and never writes through what was put there since.
 std::optional<QString> writeTarget(const QString &path, const QString &confinedTo = {});
 
 // A file written aside and renamed over its target on commit, aimed by writeTarget's rule.

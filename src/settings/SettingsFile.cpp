@@ -298,7 +298,7 @@ std::optional<Failure> write(const QString &path, const SettingsRecord &record)
     }
     // The rename itself is not synced: should it be lost in a crash, the old file, whole, is
     // what the next start reads.
-    if (!file.commit())
+    if (!save.commit())
         return Failure::fileAccess();
     return std::nullopt;
 }
