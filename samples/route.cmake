@@ -7,3 +7,4 @@ add_custom_command(OUTPUT ${DEMO_DIR}/12.hy3
   COMMENT "Making the demo route 12.hy3 with hy3conv"
   VERBATIM)
 add_custom_target(demo_route ALL DEPENDS ${DEMO_DIR}/12.hy3)
+set_property(GLOBAL APPEND PROPERTY FARUNA_DEMO_FILES ${DEMO_DIR}/12.hy3)

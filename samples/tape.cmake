@@ -7,3 +7,4 @@ add_custom_command(OUTPUT ${DEMO_DIR}/12tp.csv
   COMMENT "Making the demo announcements 12tp.csv with tapeconv"
   VERBATIM)
 add_custom_target(demo_tape ALL DEPENDS ${DEMO_DIR}/12tp.csv)
+set_property(GLOBAL APPEND PROPERTY FARUNA_DEMO_FILES ${DEMO_DIR}/12tp.csv)

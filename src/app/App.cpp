@@ -8,6 +8,7 @@
 #include "app/QtTranslations.h"
 #include "app/mdlModel.h"
 #include "common/Fonts.h"
+#include "common/SafeSaveFile.h"
 #include "display/DisplayController.h"
 #include "display/DisplayModel.h"
 #include "operation/TapeGroup.h"
@@ -43,9 +44,12 @@ App::App(QString modelName, QString programFolder)
     : m_modelName(std::move(modelName)), m_programFolder(std::move(programFolder))
 {
     setSystemLook();
+    // At a file-size limit a write fails with its own message instead of ending the program
+    // without a word: the settings save, or a log that standard error is sent to.
+    ignoreFileSizeSignal();
     // The sound channels and the control panel name themselves after the model.
     mdlSndAPI::setProgramName(m_modelName);
-    // Decided once: the program folder when it can be written, else the user's own folder.
+    // Decided once: beside the program, or the user's own folder for an installed program.
     m_settingsFile =
         mdlIniIoEx::settingsPlace(m_programFolder, m_modelName, mdlIniIoEx::userConfigFolder());
     mdlIniIoEx::setSettingsFile(m_settingsFile);

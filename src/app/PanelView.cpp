@@ -4,6 +4,7 @@
 #include "app/PanelScreens.h"
 #include "common/DisplayScale.h"
 #include "common/MessageBox.h"
+#include "common/SafeSaveFile.h"
 
 #include <QActionGroup>
 #include <QClipboard>
@@ -17,7 +18,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QSaveFile>
 #include <QScreen>
 
 namespace faruna {
@@ -195,10 +195,10 @@ void PanelView::copyPicture()
 bool PanelView::savePicture(const QString &path)
 {
     const QImage picture = m_panel.panelImage();
-    QSaveFile file(path);
-    bool saved = file.open(QIODevice::WriteOnly);
+    SafeSaveFile file(path);
+    bool saved = file.open();
     if (saved) {
-        QImageWriter writer(&file, "png");
+        QImageWriter writer(&file.file(), "png");
         saved = writer.write(picture) && file.commit();
     }
     if (!saved) {

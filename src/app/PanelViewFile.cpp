@@ -1,10 +1,10 @@
 #include "PanelViewFile.h"
 #include "common/FileSystem.h"
+#include "common/SafeSaveFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace faruna::PanelViewFile {
@@ -90,15 +90,7 @@ QByteArray format(const PanelViewState &state)
 
 bool write(const QString &path, const PanelViewState &state)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = format(state);
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return saveWholeFile(path, format(state), SafeSaveFile::Options::ownFile());
 }
 
 } // namespace faruna::PanelViewFile

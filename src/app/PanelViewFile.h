@@ -37,7 +37,8 @@ std::optional<PanelViewState> read(const QString &path);
 // Parses the text of such a file.
 PanelViewState parse(const QByteArray &text);
 QByteArray format(const PanelViewState &state);
-// Writes the whole file through a temporary file; false when it could not be written.
+// Writes the whole file through a temporary file, by the writers' rule (SafeSaveFile); false
+// when it could not be written.
 bool write(const QString &path, const PanelViewState &state);
 
 } // namespace PanelViewFile

@@ -2,13 +2,13 @@
 
 #include "common/Cp932.h"
 #include "common/FileSystem.h"
+#include "common/SafeSaveFile.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtEndian>
@@ -780,12 +780,18 @@ ConvertReport convertFareFileReport(const QString &inPath, const QString &outPat
     }
 
     // Written aside and renamed into place, so a failed write leaves no half file behind.
-    QSaveFile output(outPath);
-    if (!output.open(QIODevice::WriteOnly) || output.write(converted) != converted.size() ||
-        !output.commit()) {
+    bool refused = false;
+    QString why;
+    if (!saveWholeFile(outPath, converted, {}, &refused, &why)) {
         ConvertError failed =
-            error(0, 0, QStringLiteral("出力ファイルを書けません (%1)。").arg(output.errorString()),
-                  QStringLiteral("cannot write the output file (%1).").arg(output.errorString()));
+            refused
+                ? error(0, 0,
+                        QStringLiteral("出力先が普通のファイルではないため (フォルダ、デバイス、"
+                                       "FIFO、ソケット、行き先のないリンク)、書けません。"),
+                        QStringLiteral("the output is no regular file (a folder, device, "
+                                       "FIFO, socket or dangling link); nothing was written."))
+                : error(0, 0, QStringLiteral("出力ファイルを書けません (%1)。").arg(why),
+                        QStringLiteral("cannot write the output file (%1).").arg(why));
         failed.aboutOutput = true;
         report.error = failed;
         report.warnings.clear();

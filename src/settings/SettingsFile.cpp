@@ -1,12 +1,12 @@
 #include "SettingsFile.h"
 #include "common/FileSystem.h"
+#include "common/SafeSaveFile.h"
 
 #include "common/Cp932.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <unistd.h>
@@ -280,9 +280,12 @@ std::optional<Failure> write(const QString &path, const SettingsRecord &record)
 
     // The old file is replaced only by a rename once the new one is whole on the disk, so a
     // crash or a full disk while writing never leaves a half-written settings file behind.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // A link is written through to its file; anything else that is not a regular file is
+    // refused. What a save killed just before its rename left beside the file goes first.
+    SafeSaveFile save(path, SafeSaveFile::Options::ownFile());
+    if (!save.open())
         return Failure::fileAccess();
+    QSaveFile &file = save.file();
     const qsizetype half = bytes.size() / 2;
     bool written = file.write(bytes.constData(), half) == half && file.flush();
     if (written && writeInterruptHook())
@@ -295,7 +298,7 @@ std::optional<Failure> write(const QString &path, const SettingsRecord &record)
     }
     // The rename itself is not synced: should it be lost in a crash, the old file, whole, is
     // what the next start reads.
-    if (!file.commit())
+    if (!save.commit())
         return Failure::fileAccess();
     return std::nullopt;
 }

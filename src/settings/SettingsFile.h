@@ -36,7 +36,9 @@ struct DecodeResult
 DecodeResult decode(QByteArrayView bytes, SettingsRecord &record);
 
 // Writes the file through a temporary file in the same folder that replaces the old file only
-// once every byte has reached the disk; on any failure the old file stays as it was.
+// once every byte has reached the disk; on any failure the old file stays as it was. A target
+// the writers' rule refuses (SafeSaveFile: a device, FIFO, socket, folder or dangling link)
+// fails with 75 and is left untouched.
 std::optional<Failure> write(const QString &path, const SettingsRecord &record);
 
 // Called once while write() is in the middle of the file (half the bytes written and flushed to

@@ -57,12 +57,21 @@ SettingsRecord currentRecord(Form1 &panel, const frmOption &options, const frmCt
 
 } // namespace
 
+bool isInstalledProgramFolder(const QString &programFolder)
+{
+    // Through its links, so that /bin on a merged /usr is /usr/bin.
+    const QString folder = QFileInfo(programFolder).canonicalFilePath();
+    if (folder.isEmpty() || QFileInfo(folder).fileName() != QLatin1String("bin"))
+        return false;
+    return QFileInfo(QFileInfo(folder).path() + QStringLiteral("/share/faruna")).isDir();
+}
+
 QString settingsPlace(const QString &programFolder, const QString &modelName,
                       const QString &configFolder)
 {
     const QString name = modelName + QStringLiteral(".in4");
     const QFileInfo folder(programFolder);
-    if (folder.isDir() && folder.isWritable())
+    if (!isInstalledProgramFolder(programFolder) && folder.isDir() && folder.isWritable())
         return QDir(programFolder).filePath(name);
     return QDir(configFolder).filePath(name);
 }

@@ -12,9 +12,13 @@ class frmOption;
 
 namespace faruna::mdlIniIoEx {
 
-// Where a model keeps its settings file: model name + ".in4" in the program folder when the
-// program may write there (a build folder, a copy in the user's own folder), otherwise the same
-// name in configFolder, which is made when the file is first saved (an installed program).
+// True for the folder of an installed program: the bin/ of a prefix that holds share/faruna
+// (/usr/bin, /usr/local/bin, ~/.local/bin after an install there).
+bool isInstalledProgramFolder(const QString &programFolder);
+// Where a model keeps its settings file: model name + ".in4" beside the program (the build
+// folder, a copy of the program or a link to it in a folder of the user's), except for an
+// installed program or a program folder that cannot be written: then the same name in
+// configFolder, which is made when the file is first saved.
 QString settingsPlace(const QString &programFolder, const QString &modelName,
                       const QString &configFolder);
 // The user's own configuration folder of the program: $XDG_CONFIG_HOME/faruna.

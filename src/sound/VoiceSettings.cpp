@@ -1,10 +1,10 @@
 #include "VoiceSettings.h"
 #include "common/FileSystem.h"
+#include "common/SafeSaveFile.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -96,11 +96,7 @@ bool saveVoiceSettings(const QString &path, const VoiceSettings &settings)
                                         "quality=%6\n")
                              .arg(voice, number(c.speed), number(c.pitch), number(c.volume),
                                   number(c.intonation), number(c.quality));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
+    return saveWholeFile(path, text.toUtf8(), SafeSaveFile::Options::ownFile());
 }
 
 QStringList installedVoices(const QString &root)

@@ -39,7 +39,8 @@ QString voiceSettingsPath(const QString &programFolder, const QString &model);
 // Reads the file; defaults for a missing or unreadable file, for a key it lacks and for a bad
 // value. Only a regular file of at most a few kilobytes is read.
 VoiceSettings loadVoiceSettings(const QString &path);
-// Writes the whole file through a temporary file; false when it could not be written.
+// Writes the whole file through a temporary file, by the writers' rule (SafeSaveFile); false
+// when it could not be written.
 bool saveVoiceSettings(const QString &path, const VoiceSettings &settings);
 
 // Every .htsvoice file under the system's voice folder, sorted by path.

@@ -83,6 +83,27 @@ TEST(PanelViewFile, WritesWhatItReadsBack)
     }
 }
 
+TEST(PanelViewFile, AMonitorNameUpToTheLimitIsKeptAndCannotAddKeys)
+{
+    const QString longest(PanelViewFile::MaxMonitorName, u'モ');
+    EXPECT_EQ(PanelViewFile::parse("monitor=" + longest.toUtf8() + "\n").monitor, longest);
+    EXPECT_EQ(PanelViewFile::parse("monitor=" + longest.toUtf8() + "x\n").monitor, QString());
+
+    // A name the window system reports with line breaks in it stays one line of the file.
+    const PanelViewState state{100, false, false,
+                               QStringLiteral("HDMI-1\nscale=300\r\nfullscreen=1")};
+    const QByteArray text = PanelViewFile::format(state);
+    EXPECT_EQ(text.count('\n'), 3);
+    const PanelViewState back = PanelViewFile::parse(text);
+    EXPECT_EQ(back.percent, 100);
+    EXPECT_FALSE(back.fit);
+    EXPECT_FALSE(back.fullScreen);
+    EXPECT_EQ(back.monitor, QStringLiteral("HDMI-1scale=300fullscreen=1"));
+    // Written, a name past the limit is cut to it, and so still read back.
+    const PanelViewState tooLong{150, false, false, longest + QStringLiteral("ABC")};
+    EXPECT_EQ(PanelViewFile::parse(PanelViewFile::format(tooLong)).monitor, longest);
+}
+
 TEST(PanelViewFile, RefusesWhatIsNotASmallRegularFile)
 {
     QTemporaryDir folder;

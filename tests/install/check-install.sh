@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a desktop finds there: the program
 # and tools, the samples, a valid menu entry, the icon and valid AppStream metainfo, and nothing
-# of the tests or benchmarks.
+# of the tests or benchmarks, nor files a user left in the demo folder.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+# Files of a user in the demo folder, as the README's steps leave them (a converted route, its
+# announcements, a spreadsheet, a sound, a ticket plug-in); names of this run's own, so that no
+# file of the user's is touched.
+stray=()
+for ext in hy3 tp.csv csv wav 4SP; do
+  stray+=("$build/demo/install-check-$$.$ext")
+done
+trap 'rm -rf "$prefix"; rm -f "${stray[@]}"' EXIT
+for f in "${stray[@]}"; do echo "a user's file" >"$f"; done
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -18,6 +26,9 @@ for f in share/faruna/12.hy3 share/faruna/12tp.csv share/faruna/classic.4SP shar
   [ -f "$prefix/$f" ] || fail "$f is missing"
 done
 [ ! -e "$prefix/share/faruna/faruna" ] || fail "the demo folder's program copy was installed"
+if find "$prefix" -name "install-check-$$.*" | grep -q .; then
+  fail "a user's file in the demo folder was installed"
+fi
 # The installed demo settings name the installed samples, not the build folder.
 grep -aq "$prefix/share/faruna/classic.4SP" "$prefix/share/faruna/faruna.in4" \
   || fail "the demo settings do not name the installed samples"

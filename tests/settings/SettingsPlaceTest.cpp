@@ -1,5 +1,6 @@
-// Where a model keeps its settings file: beside the program when that folder can be written,
-// in the user's configuration folder when it cannot (an installed program).
+// Where a model keeps its settings file: beside the program (the build folder, a copy or a link
+// in a folder of the user's), in the user's configuration folder for an installed program (the
+// bin/ of a prefix holding share/faruna) or a program folder that cannot be written.
 
 #include "app/App.h"
 #include "operation/frmCtl.h"
@@ -49,7 +50,7 @@ protected:
     test::InstantWait waits;
 };
 
-TEST_F(SettingsPlace, TheProgramFolderWhenItCanBeWrittenElseTheConfigurationFolder)
+TEST_F(SettingsPlace, BesideTheProgramUnlessItIsInstalledOrItsFolderCannotBeWritten)
 {
     const QString cfg = dir.filePath(QStringLiteral("cfg"));
     struct Case
@@ -58,11 +59,35 @@ TEST_F(SettingsPlace, TheProgramFolderWhenItCanBeWrittenElseTheConfigurationFold
         QString programFolder;
         QString expected;
     };
+    // Prefixes as an install leaves them, and look-alikes that are none.
+    const QString prefix = dir.filePath(QStringLiteral("prefix"));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/bin")));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/share/faruna")));
+    ASSERT_TRUE(QFile::link(prefix + QStringLiteral("/bin"), dir.filePath(QStringLiteral("sbin"))));
+    const QString bare = dir.filePath(QStringLiteral("bare"));
+    ASSERT_TRUE(QDir().mkpath(bare + QStringLiteral("/bin")));
+    ASSERT_TRUE(QDir().mkpath(bare + QStringLiteral("/share/other")));
+    const QString shareFile = dir.filePath(QStringLiteral("sharefile"));
+    ASSERT_TRUE(QDir().mkpath(shareFile + QStringLiteral("/bin")));
+    ASSERT_TRUE(QDir().mkpath(shareFile + QStringLiteral("/share")));
+    test::writeFile(shareFile + QStringLiteral("/share/faruna"), "x");
+    const QString notBin = dir.filePath(QStringLiteral("notbin"));
+    ASSERT_TRUE(QDir().mkpath(notBin + QStringLiteral("/tools")));
+    ASSERT_TRUE(QDir().mkpath(notBin + QStringLiteral("/share/faruna")));
+    const QString beside = QStringLiteral("/bus.in4");
+    const QString inConfig = cfg + QStringLiteral("/bus.in4");
     const Case cases[] = {
-        {"writable folder", dir.path(), dir.filePath(QStringLiteral("bus.in4"))},
-        {"below a regular file", unwritable(), cfg + QStringLiteral("/bus.in4")},
-        {"a regular file", dir.filePath(QStringLiteral("plain")), cfg + QStringLiteral("/bus.in4")},
-        {"missing folder", dir.filePath(QStringLiteral("gone")), cfg + QStringLiteral("/bus.in4")},
+        {"writable folder", dir.path(), dir.path() + beside},
+        {"below a regular file", unwritable(), inConfig},
+        {"a regular file", dir.filePath(QStringLiteral("plain")), inConfig},
+        {"missing folder", dir.filePath(QStringLiteral("gone")), inConfig},
+        {"installed: the bin of a prefix holding share/faruna, writable", prefix + "/bin",
+         inConfig},
+        {"installed, named through a link to the prefix's bin", dir.filePath("sbin"), inConfig},
+        {"a bin without share/faruna beside it", bare + "/bin", bare + "/bin" + beside},
+        {"share/faruna a file, not a folder", shareFile + "/bin", shareFile + "/bin" + beside},
+        {"share/faruna beside a folder not named bin", notBin + "/tools",
+         notBin + "/tools" + beside},
     };
     for (const Case &c : cases)
         EXPECT_EQ(mdlIniIoEx::settingsPlace(c.programFolder, QStringLiteral("bus"), cfg),
@@ -96,12 +121,41 @@ TEST_F(SettingsPlace, AnInstalledProgramKeepsItsSettingsInTheUsersConfigurationF
     EXPECT_EQ(again.options().Text2[0]->text(), QStringLiteral("/srv/運賃"));
 }
 
+TEST_F(SettingsPlace, AnInstalledProgramInAPrefixItCanWriteKeepsItsSettingsInTheConfigFolder)
+{
+    // As `cmake --install build --prefix ~/.local` leaves it: bin/ can be written, and yet the
+    // settings belong in the user's configuration folder, as the README says.
+    ScratchConfigHome home(config());
+    const QString prefix = dir.filePath(QStringLiteral("home/.local"));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/bin")));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/share/faruna")));
+    {
+        App app(QStringLiteral("faruna"), prefix + QStringLiteral("/bin"));
+        app.start();
+        EXPECT_EQ(app.settingsFile(), config() + QStringLiteral("/faruna/faruna.in4"));
+        app.options().Text2[0]->setText(QStringLiteral("/srv/運賃"));
+        app.controlPanel().setQuitAction([] {});
+        ASSERT_TRUE(app.controlPanel().QueryUnload());
+    }
+    EXPECT_TRUE(QFileInfo(config() + QStringLiteral("/faruna/faruna.in4")).isFile());
+    EXPECT_EQ(
+        QDir(prefix + QStringLiteral("/bin")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList());
+    EXPECT_EQ(messages.messages().size(), 1u); // the quit question only
+}
+
 TEST_F(SettingsPlace, AProgramFolderThatCanBeWrittenKeepsItsSettingsBesideTheProgram)
 {
-    // A link or copy of the program in the user's own folder is a model of its own there.
+    // A link or copy of the program in the user's own folder is a model of its own there, even
+    // when the program it leads to is installed.
     ScratchConfigHome home(config());
     const QString own = dir.filePath(QStringLiteral("own"));
     ASSERT_TRUE(QDir().mkpath(own));
+    const QString prefix = dir.filePath(QStringLiteral("usr"));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/bin")));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/share/faruna")));
+    test::writeFile(prefix + QStringLiteral("/bin/faruna"), "program");
+    ASSERT_TRUE(QFile::link(prefix + QStringLiteral("/bin/faruna"), own + QStringLiteral("/bus")));
     {
         App app(QStringLiteral("bus"), own);
         app.start();

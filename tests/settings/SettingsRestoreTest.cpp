@@ -408,6 +408,33 @@ TEST_F(SettingsRestore, TheDotFacesAreRestoredAsEveryOtherListItem)
     EXPECT_EQ(app->panel().ChimeiCtl->TsugiwaFontMode(), 5);
 }
 
+TEST_F(SettingsRestore, ALoadRefusedPartwayKeepsTheDigitColoursAndPrefixBoldItRead)
+{
+    // The panel's digits and the prefix are set from the file before the options are checked:
+    // a refusal there leaves them as the file has them, though the options' own last step
+    // (which would set them again from the controls) never runs.
+    for (const char *refused : {"Combo2", "frmCtl.Check4"}) {
+        SCOPED_TRACE(refused);
+        SettingsLayout layout(QStringLiteral("2030/01/02"));
+        layout.set("Command8(0)", 0x00010203)
+            .set("Command8(1)", 0x00112233)
+            .set("Command8(2)", 0x00445566)
+            .set("Check5", 1)
+            .set(QString::fromLatin1(refused), 12);
+        test::writeFile(path(), layout.bytes());
+        const std::size_t before = boxTexts().size();
+        auto app = startApp();
+        ASSERT_EQ(boxTexts().size(), before + 1);
+        for (int i = 1; i <= 18; ++i) {
+            const M_Degit &digit = *app->panel().Degit[i];
+            EXPECT_EQ(digit.BackColor(), 0x00010203u) << i;
+            EXPECT_EQ(digit.BaseForeColor(), 0x00112233u) << i;  // unlit segments
+            EXPECT_EQ(digit.DegitForeColor(), 0x00445566u) << i; // lit segments
+        }
+        EXPECT_TRUE(app->panel().ChimeiCtl->TsugiwaBold());
+    }
+}
+
 TEST_F(SettingsRestore, ASaveIntoAFolderThatCannotBeWrittenShowsTheBoxAndStillQuits)
 {
     // The program folder and the user's configuration folder lie below a regular file: no one

@@ -5,6 +5,7 @@
 #include "sound/OpenJTalk.h"
 #include "sound/TapeFile.h"
 #include "support/TestSupport.h"
+#include "support/WriteTargets.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -162,4 +163,91 @@ TEST(Tapeconv, MakesTheAnnouncementFileOrRefusesBadLines)
         EXPECT_FALSE(QFile::exists(out));
     }
     EXPECT_EQ(run("tapeconv", {in}).exitCode, 2);
+}
+
+TEST(Tapeconv, AListSavedAsShiftJisIsToldToBeUtf8)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath("12tp.txt");
+    const QString out = dir.filePath("12tp.csv");
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *message;
+    } cases[] = {
+        {"Shift-JIS from the first line",
+         toCp932(QString::fromUtf8("\"次は、本町です。\",1,2\r\n")),
+         "1行目：UTF-8 ではありません。"},
+        {"UTF-8, then a Shift-JIS line",
+         QString::fromUtf8("a,1,0\n").toUtf8() + toCp932(QString::fromUtf8("本町,0,0\n")),
+         "2行目：UTF-8 ではありません。"},
+        {"a byte no UTF-8 has, after CR-only line ends", QByteArray("a,1,0\rb,0,0\r\xFF,0,0\r"),
+         "3行目：UTF-8 ではありません。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile(in, c.bytes);
+        const ToolRun r = run("tapeconv", {in, out});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QString::fromUtf8("シフトJISにない文字")))
+            << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+    }
+}
+
+TEST(Tapeconv, WritesFilesAndLinksToThemAndRefusesEverythingElse)
+{
+    QTemporaryDir inputs;
+    const QString in = inputs.filePath("12tp.txt");
+    test::writeFile(in, QString::fromUtf8("終点です。,0,3\n").toUtf8());
+    const QByteArray tape = toCp932(QString::fromUtf8("終点です。,0,3\r\n"));
+    for (const test::TargetKind kind : test::allTargetKinds()) {
+        QTemporaryDir dir;
+        const test::WriteTarget target(kind, dir.path(), QStringLiteral("12tp.csv"));
+        if (!target.ready()) {
+            ASSERT_TRUE(test::isDeviceKind(kind)); // no right to make device nodes here
+            continue;
+        }
+        const ToolRun r = run("tapeconv", {in, target.path()});
+        target.expectAfterWrite(r.exitCode == 0, tape);
+        if (!test::targetMayBeWritten(kind)) {
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_TRUE(r.err.contains(QString::fromUtf8("出力先が普通のファイルではありません")))
+                << r.err.toStdString();
+        }
+    }
+}
+
+TEST(FarunaSay, AnOutputThatIsNoFileIsRefusedBeforeSpeaking)
+{
+    for (const test::TargetKind kind : test::allTargetKinds()) {
+        if (test::targetMayBeWritten(kind))
+            continue;
+        QTemporaryDir dir;
+        const test::WriteTarget target(kind, dir.path(), QStringLiteral("out.wav"));
+        if (!target.ready()) {
+            ASSERT_TRUE(test::isDeviceKind(kind)); // no right to make device nodes here
+            continue;
+        }
+        const ToolRun r = run("faruna-say", {QString::fromUtf8("次は"), target.path()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8("出力先が普通のファイルではありません")))
+            << r.err.toStdString();
+        target.expectAfterWrite(false);
+    }
+}
+
+TEST(FarunaSay, WritesThroughALinkToAFile)
+{
+    if (!haveVoice())
+        GTEST_SKIP() << "Open JTalk or its voice is not installed (scripts/setup installs them)";
+    QTemporaryDir dir;
+    const test::WriteTarget target(test::TargetKind::LinkToRegular, dir.path(),
+                                   QStringLiteral("out.wav"));
+    const ToolRun r = run("faruna-say", {QString::fromUtf8("次は"), target.path()});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    target.expectAfterWrite(r.exitCode == 0);
+    EXPECT_TRUE(test::readFile(target.lands()).startsWith("RIFF"));
 }

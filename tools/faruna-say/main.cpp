@@ -1,6 +1,7 @@
 // faruna-say [options] TEXT|- OUT.wav: writes what the announcer would say and prints the
 // reading the synthesiser used, and the words it could not read.
 
+#include "common/SafeSaveFile.h"
 #include "sound/OpenJTalk.h"
 #include "sound/SpeechText.h"
 #include "sound/VoiceSettings.h"
@@ -8,7 +9,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <cmath>
 #include <cstdio>
 
@@ -27,6 +27,14 @@ int fail(const QString &text, int code = 2)
 {
     print(stderr, QStringLiteral("faruna-say: ") + text);
     return code;
+}
+
+QString notAFile(const QString &path)
+{
+    return QStringLiteral(
+               "出力先が普通のファイルではありません (フォルダ、デバイス、FIFO、ソケット、"
+               "行き先のないリンク): %1")
+        .arg(path);
 }
 
 struct NumberOption
@@ -84,6 +92,9 @@ int main(int argc, char **argv)
     const QStringList args = parser.positionalArguments();
     if (args.size() != 2)
         return fail(QStringLiteral("放送文と出力ファイルを指定してください (TEXT|- OUT.wav)。"));
+    // Before the synthesis, which takes a while; the write checks again.
+    if (!writeTarget(args[1]))
+        return fail(notAFile(args[1]), 1);
 
     VoiceSettings settings;
     for (size_t k = 0; k < numbers.size(); ++k) {
@@ -133,10 +144,10 @@ int main(int argc, char **argv)
     if (made.wave.isEmpty())
         return fail(
             made.error.isEmpty() ? QStringLiteral("読み上げる語がありません。") : made.error, 1);
-    QSaveFile out(args[1]);
-    if (!out.open(QIODevice::WriteOnly) || out.write(made.wave) != made.wave.size() ||
-        !out.commit())
-        return fail(QStringLiteral("書き込めません: %1").arg(args[1]), 1);
+    bool refused = false;
+    if (!saveWholeFile(args[1], made.wave, {}, &refused))
+        return fail(refused ? notAFile(args[1]) : QStringLiteral("書き込めません: %1").arg(args[1]),
+                    1);
 
     print(stdout, QStringLiteral("読み: ") + made.reading);
     if (!made.unreadWords.isEmpty())

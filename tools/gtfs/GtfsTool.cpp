@@ -4,10 +4,12 @@
 #include "GtfsTrip.h"
 #include "operation/FareCsv.h"
 
+#include "common/FolderLock.h"
+#include "common/SafeSaveFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace faruna {
 
@@ -78,6 +80,18 @@ GtfsToolResult refused(GtfsToolResult result, const GtfsProblem &problem)
     return result;
 }
 
+constexpr char LockFileName[] = ".faruna-gtfs.lock";
+// A run that finds the folder locked tries again this often before it gives up: the pair of
+// another run takes milliseconds to write.
+constexpr int LockTries = 200;
+constexpr int LockRetryMs = 50;
+
+std::function<void()> &writeHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 QString cell(QString text)
 {
     // One line per pattern, fields apart by tabs: a tab or line break in the feed's text
@@ -130,6 +144,13 @@ GtfsToolResult convert(const GtfsFeedSource &source, const ConvertRequest &reque
 {
     GtfsToolResult result;
     const QFileInfo folder(request.outFolder);
+    if (folder.exists() && !folder.isDir()) {
+        return refused(
+            result,
+            {QString(),
+             {0, 0, QStringLiteral("出力先「%1」はフォルダではありません。").arg(request.outFolder),
+              QStringLiteral("the output \"%1\" is not a folder.").arg(request.outFolder)}});
+    }
     if (!folder.isDir()) {
         return refused(
             result,
@@ -177,22 +198,63 @@ GtfsToolResult convert(const GtfsFeedSource &source, const ConvertRequest &reque
                              .arg(MaxTapeFileBytes >> 10)}});
     }
     const QByteArray &tapeBytes = *tape;
-    // Both files are written aside first and renamed into place only when both are whole.
-    QSaveFile fareFile(dir + fareName);
-    QSaveFile tapeFile(dir + tapeName);
     const auto writeFailed = [&](const QString &name, const QString &why) {
         return refused(result, {QString(),
                                 {0, 0, QStringLiteral("%1 を書けません (%2)。").arg(name, why),
                                  QStringLiteral("cannot write %1 (%2).").arg(name, why)}});
     };
-    if (!fareFile.open(QIODevice::WriteOnly) || fareFile.write(fareBytes) != fareBytes.size())
+    // The output folder is often one that files come into from elsewhere: a link there may be
+    // followed only to a regular file inside the folder. Both are checked before either is
+    // written.
+    const QString inside = folder.absoluteFilePath();
+    for (const QString &name : {fareName, tapeName}) {
+        if (!writeTarget(dir + name, inside)) {
+            return refused(
+                result,
+                {QString(),
+                 {0, 0,
+                  QStringLiteral("%1 は普通のファイルでも、このフォルダの中のファイルへのリンク"
+                                 "でもないため、書けません。何も書き出していません。")
+                      .arg(name),
+                  QStringLiteral("%1 is neither a regular file nor a link to a file inside the "
+                                 "folder; nothing was written.")
+                      .arg(name)}});
+        }
+    }
+    // Another run into the same folder waits here, so that a pair is never half one trip's
+    // and half another's.
+    const FolderLock lock(inside, QString::fromLatin1(LockFileName), LockTries, LockRetryMs);
+    if (!lock.locked()) {
+        QString why = lock.errorString();
+        QString whyEn = why;
+        if (lock.state() == FolderLock::State::Busy) {
+            why = QStringLiteral("ほかの faruna-gtfs が書き出し中です");
+            whyEn = QStringLiteral("another faruna-gtfs is writing there");
+        } else if (lock.state() == FolderLock::State::NotAFile) {
+            why = QStringLiteral("ロック用のファイルが普通のファイルではありません");
+            whyEn = QStringLiteral("the lock file is not a regular file");
+        }
+        return refused(result, {QString(),
+                                {0, 0,
+                                 QStringLiteral("出力先のフォルダを使えません (%1): %2")
+                                     .arg(why, QString::fromLatin1(LockFileName)),
+                                 QStringLiteral("cannot use the output folder (%1): %2")
+                                     .arg(whyEn, QString::fromLatin1(LockFileName))}});
+    }
+    // Both files are written aside first and renamed into place only when both are whole.
+    const auto confined = SafeSaveFile::Options::within(inside);
+    SafeSaveFile fareFile(dir + fareName, confined);
+    SafeSaveFile tapeFile(dir + tapeName, confined);
+    if (!fareFile.open() || !fareFile.write(fareBytes))
         return writeFailed(fareName, fareFile.errorString());
-    if (!tapeFile.open(QIODevice::WriteOnly) || tapeFile.write(tapeBytes) != tapeBytes.size())
+    if (!tapeFile.open() || !tapeFile.write(tapeBytes))
         return writeFailed(tapeName, tapeFile.errorString());
     if (!fareFile.commit())
         return writeFailed(fareName, fareFile.errorString());
+    if (writeHook())
+        writeHook()();
     if (!tapeFile.commit()) {
-        QFile::remove(dir + fareName); // no fare data without its announcements
+        QFile::remove(fareFile.file().fileName()); // no fare data without its announcements
         return writeFailed(tapeName, tapeFile.errorString());
     }
 
@@ -212,6 +274,11 @@ GtfsToolResult convert(const GtfsFeedSource &source, const ConvertRequest &reque
 }
 
 } // namespace
+
+void setGtfsWriteHook(std::function<void()> hook)
+{
+    writeHook() = std::move(hook);
+}
 
 GtfsToolResult runGtfsTool(const QStringList &arguments)
 {

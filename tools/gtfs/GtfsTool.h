@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace faruna {
 
@@ -15,5 +16,10 @@ struct GtfsToolResult
 };
 
 GtfsToolResult runGtfsTool(const QStringList &arguments);
+
+// Called once in each conversion that writes, while the output folder is locked, between
+// renaming the fare data and the announcements into place; tests run a second conversion there.
+// Empty: nothing is called.
+void setGtfsWriteHook(std::function<void()> hook);
 
 } // namespace faruna

@@ -4,12 +4,13 @@
 
 #include "common/Cp932.h"
 #include "common/FileSystem.h"
+#include "common/SafeSaveFile.h"
 #include "sound/TapeFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QStringDecoder>
 #include <cstdio>
 
 using namespace faruna;
@@ -47,24 +48,39 @@ int main(int argc, char **argv)
     QFile in(args[0]);
     if (!openRegularFile(in))
         return fail(QStringLiteral("入力ファイルを読めません: %1").arg(args[0]));
-    QString text = QString::fromUtf8(in.read(MaxTapeFileBytes));
-    if (text.startsWith(u'\uFEFF'))
-        text.remove(0, 1);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
+    QByteArray bytes = in.read(MaxTapeFileBytes);
+    bytes.replace("\r\n", "\n");
+    bytes.replace('\r', '\n');
+    QList<QByteArray> rawLines = bytes.split('\n');
+    if (!rawLines.isEmpty() && rawLines.back().isEmpty())
+        rawLines.removeLast();
+    QStringList lines;
+    for (qsizetype i = 0; i < rawLines.size(); ++i) {
+        // A list saved as Shift-JIS is not taken for text with odd characters.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString line = utf8(rawLines[i]);
+        if (utf8.hasError())
+            return fail(QStringLiteral("%1行目：UTF-8 ではありません。シフトJIS などで保存した"
+                                       "ファイルは、UTF-8 で保存し直してください。")
+                            .arg(i + 1));
+        if (i == 0 && line.startsWith(u'\uFEFF'))
+            line.remove(0, 1);
+        lines.append(line);
+    }
     for (int i = 0; i < lines.size(); ++i) {
         if (!isCp932Encodable(lines[i]))
             return fail(QStringLiteral("%1行目：シフトJISにない文字があります。").arg(i + 1));
     }
-    const QByteArray bytes = toCp932(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    const TapeFileResult check = parseTapeFile(bytes);
+    const QByteArray tape = toCp932(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    const TapeFileResult check = parseTapeFile(tape);
     if (!check.ok())
         return fail(check.failure->text());
-    QSaveFile out(args[1]);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return fail(QStringLiteral("書き込めません: %1").arg(args[1]));
+    bool refused = false;
+    if (!saveWholeFile(args[1], tape, {}, &refused)) {
+        return fail(refused ? QStringLiteral("出力先が普通のファイルではありません (フォルダ、"
+                                             "デバイス、FIFO、ソケット、行き先のないリンク): %1")
+                                  .arg(args[1])
+                            : QStringLiteral("書き込めません: %1").arg(args[1]));
+    }
     return 0;
 }
