@@ -1,10 +1,10 @@
 #include "ModelSettings.h"
 
 #include "common/FileSystem.h"
+#include "common/SafeSaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace faruna {
@@ -270,23 +270,16 @@ QByteArray ModelSettings::toText() const
 bool ModelSettings::save(QString *error) const
 {
     const QString name = QFileInfo(m_path).fileName();
-    const auto fail = [&](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    // Written through a link to a regular file; anything else that stands there is left alone.
-    const QFileInfo info(m_path);
-    if ((info.exists() || info.isSymLink()) && !isRegularFile(m_path))
-        return fail(QStringLiteral("%1 は通常のファイルではないため書き込めません。").arg(name));
-    const QString target = info.isSymLink() ? info.canonicalFilePath() : m_path;
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("%1 を書き込めません：%2").arg(name, file.errorString()));
+    SafeSaveFile file(m_path, SafeSaveFile::Options::ownFile());
     const QByteArray text = toText();
-    if (file.write(text) != text.size() || !file.commit())
-        return fail(QStringLiteral("%1 を書き込めません：%2").arg(name, file.errorString()));
-    return true;
+    if (file.open() && file.write(text) && file.commit())
+        return true;
+    if (error) {
+        *error = file.refused()
+                     ? QStringLiteral("%1 は通常のファイルではないため書き込めません。").arg(name)
+                     : QStringLiteral("%1 を書き込めません：%2").arg(name, file.errorString());
+    }
+    return false;
 }
 
 } // namespace faruna
