@@ -13,6 +13,7 @@
 #include "display/DisplayModel.h"
 #include "operation/TapeGroup.h"
 #include "operation/frmCtl.h"
+#include "settings/ModelSettings.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIoEx.h"
 #include "sound/VoiceSettings.h"
@@ -53,6 +54,9 @@ App::App(QString modelName, QString programFolder)
     m_settingsFile =
         mdlIniIoEx::settingsPlace(m_programFolder, m_modelName, mdlIniIoEx::userConfigFolder());
     mdlIniIoEx::setSettingsFile(m_settingsFile);
+    m_modelSettings = std::make_unique<ModelSettings>(
+        ModelSettings::pathFor(mdlIniIoEx::settingsFolder(), m_modelName));
+    m_modelSettings->load();
     m_model = std::make_unique<DisplayModel>();
     m_panel = std::make_unique<Form1>(m_modelName);
     m_panel->setDisplayModel(m_model.get());

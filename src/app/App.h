@@ -11,6 +11,7 @@ namespace faruna {
 class DisplayController;
 class DisplayModel;
 class Form1;
+class ModelSettings;
 class PanelView;
 class frmCtl;
 class frmOption;
@@ -52,6 +53,9 @@ public:
     frmOption &options() { return *m_options; }
     frmCtl &controlPanel() { return *m_ctl; }
     bool started() const { return m_ctl != nullptr; }
+    // The model's settings beyond its .in4 (model name + ".conf" beside it), read at
+    // construction; each feature keeps its own section there and saves the file when it changes.
+    ModelSettings &modelSettings() { return *m_modelSettings; }
     // What the display shows, for every view and client; exists from construction.
     DisplayModel &displayModel() { return *m_model; }
     // Drives the display as the console's controls do; exists once start() has run.
@@ -66,6 +70,7 @@ private:
     QString m_modelName;
     QString m_programFolder;
     QString m_settingsFile;
+    std::unique_ptr<ModelSettings> m_modelSettings;
     std::unique_ptr<DisplayModel> m_model;
     std::unique_ptr<Form1> m_panel;
     PanelView *m_view = nullptr; // owned by the panel
