@@ -64,15 +64,18 @@ JTalkEngine::~JTalkEngine()
     // A decoding posts its result to this engine: none may be under way once it goes.
     m_decoding.clear();
     m_decoding.waitForDone();
-    // Killed, a process ends within moments; it deletes itself then, so the window need not
-    // wait for it.
+    // The engine goes when the program ends (or a test's tape does): a killed process ends
+    // within moments, and is reaped here rather than left to an event loop that may never run
+    // again, which would leave the process and its pipes behind.
     const QList<QProcess *> processes = m_runs.keys();
     m_runs.clear();
     for (QProcess *process : processes) {
         disconnect(process, nullptr, this, nullptr);
-        process->setParent(nullptr);
-        connect(process, &QProcess::finished, process, &QObject::deleteLater);
         process->kill();
+    }
+    for (QProcess *process : processes) {
+        process->waitForFinished(1000);
+        delete process;
     }
 }
 
