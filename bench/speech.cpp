@@ -9,6 +9,7 @@
 // Speech plays into SDL's disk driver, paced in real time like a sound card. Needs Open JTalk
 // and a voice (scripts/setup installs them).
 
+#include "../tests/support/ChildProcesses.h"
 #include "sound/AudioMixer.h"
 #include "sound/JTalkEngine.h"
 
@@ -27,6 +28,7 @@
 #include <unistd.h>
 
 using namespace faruna;
+using faruna::test::childProcesses;
 
 namespace {
 
@@ -218,26 +220,6 @@ void PrepareTwentyEntriesFrameTime(benchmark::State &state)
     AudioMixer::instance().close();
 }
 BENCHMARK(PrepareTwentyEntriesFrameTime)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
-
-// Processes whose parent is this one (running or not yet reaped), from /proc.
-int childProcesses()
-{
-    const QByteArray self = QByteArray::number(qint64(getpid()));
-    int count = 0;
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &pid : pids) {
-        if (pid.isEmpty() || !pid[0].isDigit())
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // pid (name) state ppid ...: the name may hold spaces and brackets.
-        const QByteArray line = stat.read(4096);
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        count += fields.size() > 1 && fields[1] == self;
-    }
-    return count;
-}
 
 // Thirty presses of "送り" in three seconds (stop, then speak the next entry) right after a
 // route setting, while the 30-entry tape is still being prepared: the longest the window's

@@ -106,24 +106,23 @@ bool ModelSettings::load()
         m_problems << QStringLiteral("%1 は通常のファイルではないため読みませんでした。").arg(name);
         return false;
     }
-    if (info.size() > MaxFileBytes) {
+    const auto tooLarge = [&] {
         m_problems << QStringLiteral("%1 は大きすぎるため読みませんでした（%2 バイトまで）。")
                           .arg(name)
                           .arg(MaxFileBytes);
         return false;
-    }
+    };
+    if (info.size() > MaxFileBytes)
+        return tooLarge();
     QFile file(m_path);
     if (!openRegularFile(file)) {
         m_problems << QStringLiteral("%1 を開けませんでした。").arg(name);
         return false;
     }
     const QByteArray bytes = file.read(MaxFileBytes + 1);
-    if (bytes.size() > MaxFileBytes) {
-        m_problems << QStringLiteral("%1 は大きすぎるため読みませんでした（%2 バイトまで）。")
-                          .arg(name)
-                          .arg(MaxFileBytes);
-        return false;
-    }
+    // The file may have grown since it was measured.
+    if (bytes.size() > MaxFileBytes)
+        return tooLarge();
     return parse(bytes);
 }
 

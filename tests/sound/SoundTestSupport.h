@@ -4,6 +4,7 @@
 // heard, frame by frame, and when each sound began and ended.
 
 #include "sound/AudioMixer.h"
+#include "support/ChildProcesses.h"
 
 #include <QByteArray>
 #include <QString>
@@ -80,8 +81,6 @@ private:
     int m_rate = 0;
 };
 
-// Processes this one has started and not yet reaped (running, dying or ended), from /proc.
-int childProcesses();
 // Turns the event loop, at least once a millisecond, until done() holds or `limitMs` have
 // passed; true when done() held.
 bool runEventsUntil(const std::function<bool()> &done, int limitMs = 30000);
