@@ -8,6 +8,7 @@
 #include "app/QtTranslations.h"
 #include "app/mdlModel.h"
 #include "common/Fonts.h"
+#include "editor/RouteRoom.h"
 #include "operation/TapeGroup.h"
 #include "operation/frmCtl.h"
 #include "settings/frmOption.h"
@@ -54,7 +55,9 @@ App::App(QString modelName, QString programFolder)
 
 App::~App()
 {
-    // The control panel and the options dialog hold references to the panel: they go first.
+    // The control panel and the options dialog hold references to the panel: they go first,
+    // after the route list and editor that reach the control panel.
+    m_routes.reset();
     m_ctl.reset();
     m_options.reset();
     m_panel.reset();
@@ -89,6 +92,8 @@ void App::start()
     m_options->setControlPanel(m_ctl.get());
     panel.setControlPanel(m_ctl.get());
     mdlModel::InitPanelDefaults(panel, *m_options);
+    m_routes = std::make_unique<RouteRoom>(panel, *m_ctl);
+    m_view->setRouteListAction([this] { m_routes->showRouteList(); });
     step(Step::InitPanelDefaults);
 
     m_ctl->show();

@@ -10,6 +10,7 @@ namespace faruna {
 
 class Form1;
 class PanelView;
+class RouteRoom;
 class frmCtl;
 class frmOption;
 
@@ -50,6 +51,8 @@ public:
     frmOption &options() { return *m_options; }
     frmCtl &controlPanel() { return *m_ctl; }
     bool started() const { return m_ctl != nullptr; }
+    // The route list and editor; exists once start() has run.
+    RouteRoom &routes() { return *m_routes; }
 
     // Called after each step of start-up; tests look at the windows there.
     void setStepObserver(std::function<void(Step)> observer) { m_observer = std::move(observer); }
@@ -64,6 +67,7 @@ private:
     PanelView *m_view = nullptr; // owned by the panel
     std::unique_ptr<frmOption> m_options;
     std::unique_ptr<frmCtl> m_ctl;
+    std::unique_ptr<RouteRoom> m_routes;
     std::function<void(Step)> m_observer;
 };
 
