@@ -74,9 +74,12 @@ RouteEditor &RouteRoom::editor()
     }
     // The options choose the folders and the stepping-sound column; they may have changed.
     m_editor->setFolders(fareFolder(), tapeFolder());
-    const int soundColumn = m_console.options().Combo1->currentIndex() + 1;
-    if (soundColumn >= 1)
-        m_editor->setSoundColumn(soundColumn);
+    // The column the options step by, when they step by a column at all.
+    const frmOption &options = m_console.options();
+    const int chosen = options.Combo1->currentIndex() + 1;
+    m_editor->setSoundColumn(options.Option2[1]->isChecked() && chosen >= 1
+                                 ? chosen
+                                 : RouteDocument::DefaultSoundColumn);
     return *m_editor;
 }
 
