@@ -26,7 +26,8 @@ QString said(const GtfsProblem &problem)
     QString place = problem.fileName;
     if (problem.error.line > 0)
         place += QStringLiteral(" %1行目").arg(problem.error.line);
-    return place.isEmpty() ? problem.error.japanese : place + QStringLiteral("：") + problem.error.japanese;
+    return place.isEmpty() ? problem.error.japanese
+                           : place + QStringLiteral("：") + problem.error.japanese;
 }
 
 } // namespace
@@ -50,7 +51,8 @@ std::optional<ImportedRoute> importGtfsTrip(const QString &feed, const QByteArra
             cuts->append(said(cut));
     }
     if (!conversion.cuts.empty() && !takeWhatFits) {
-        error = QStringLiteral("表示器に収まらないものがあります：%1").arg(said(conversion.cuts.front()));
+        error = QStringLiteral("表示器に収まらないものがあります：%1")
+                    .arg(said(conversion.cuts.front()));
         return std::nullopt;
     }
     ImportedRoute imported;
@@ -81,10 +83,10 @@ GtfsImportDialog::GtfsImportDialog(QWidget *parent) : QDialog(parent)
     layout->addLayout(feedRow);
 
     patternTable = new QTableWidget(0, 7, this);
-    patternTable->setHorizontalHeaderLabels(
-        {QStringLiteral("系統"), QStringLiteral("系統名"), QStringLiteral("行先"),
-         QStringLiteral("始発"), QStringLiteral("終点"), QStringLiteral("停留所数"),
-         QStringLiteral("便数")});
+    patternTable->setHorizontalHeaderLabels({QStringLiteral("系統"), QStringLiteral("系統名"),
+                                             QStringLiteral("行先"), QStringLiteral("始発"),
+                                             QStringLiteral("終点"), QStringLiteral("停留所数"),
+                                             QStringLiteral("便数")});
     patternTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     patternTable->setSelectionMode(QAbstractItemView::SingleSelection);
     patternTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -181,7 +183,8 @@ std::optional<ImportedRoute> chooseGtfsTrip(QWidget *owner)
         importGtfsTrip(dialog.feedPath(), dialog.chosenTrip(), false, error, &cuts);
     if (!imported && !cuts.isEmpty()) {
         const QString question =
-            QStringLiteral("この便は表示器に収まりません。\r\n%1\r\n\r\n収まる分だけ読み込みますか？")
+            QStringLiteral(
+                "この便は表示器に収まりません。\r\n%1\r\n\r\n収まる分だけ読み込みますか？")
                 .arg(cuts.mid(0, 8).join(QStringLiteral("\r\n")));
         if (showMessage(owner, question, Title, MsgButtons::YesNo, MsgIcon::Question) !=
             MsgResult::Yes)

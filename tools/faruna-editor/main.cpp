@@ -1,5 +1,5 @@
-// faruna-editor [ROUTE.hy3 | FOLDER]: the route editor 「路線データの編集」 as a program of its own,
-// for making routes away from the display. A .hy3 opens that route (its announcements from the
+// faruna-editor [ROUTE.hy3 | FOLDER]: the route editor 「路線データの編集」 as a program of its
+// own, for making routes away from the display. A .hy3 opens that route (its announcements from the
 // same folder); a folder makes a new route there; nothing makes one in the current folder.
 
 #include "GtfsImportDialog.h"

@@ -142,8 +142,7 @@ QWidget &routeEditor(App &app, int page)
             QItemSelection(grid.model()->index(4, 2), grid.model()->index(7, 4)),
             QItemSelectionModel::ClearAndSelect);
     } else if (page == 0) {
-        editor.stopPage->table()->setCurrentIndex(
-            editor.stopPage->table()->model()->index(10, 1));
+        editor.stopPage->table()->setCurrentIndex(editor.stopPage->table()->model()->index(10, 1));
     }
     return editor;
 }
