@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace faruna {
@@ -59,9 +58,6 @@ void FarePage::connectControls()
     connect(copyDownButton, &QPushButton::clicked, this, &FarePage::copySelectionDown);
     connect(zoneButton, &QPushButton::clicked, this, &FarePage::askZoneTable);
     connect(checkButton, &QPushButton::clicked, this, &FarePage::checkFares);
-    auto *copyDown = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), m_table);
-    copyDown->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(copyDown, &QShortcut::activated, this, &FarePage::copySelectionDown);
 }
 
 std::vector<CellRange> FarePage::selectedRanges() const

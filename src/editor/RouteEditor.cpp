@@ -72,7 +72,13 @@ RouteEditor::RouteEditor(EditorSetup setup, QWidget *parent)
     resize(960, 640);
 }
 
-RouteEditor::~RouteEditor() = default;
+RouteEditor::~RouteEditor()
+{
+    // The stack tells of its end, and the tables read the document until they go: both are
+    // let go of before the document.
+    m_stack->disconnect(this);
+    delete takeCentralWidget();
+}
 
 void RouteEditor::createControls()
 {
@@ -151,7 +157,11 @@ void RouteEditor::createMenus()
     undoAction = m_stack->createUndoAction(this, QStringLiteral("元に戻す"));
     undoAction->setShortcut(QKeySequence::Undo);
     redoAction = m_stack->createRedoAction(this, QStringLiteral("やり直し"));
-    redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo});
+    // Ctrl+Y as spreadsheets have it, beside the desktop's own key (which may be the same).
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        redoKeys.prepend(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    redoAction->setShortcuts(redoKeys);
     edit->addAction(undoAction);
     edit->addAction(redoAction);
     edit->addSeparator();
@@ -170,6 +180,26 @@ void RouteEditor::createMenus()
             tapePage->deleteRows();
         else
             stopPage->deleteRows();
+    });
+
+    // The fill helpers work on the fare grid's selection, so they bring the grid to the front.
+    QMenu *fares = menuBar()->addMenu(QStringLiteral("運賃(&R)"));
+    const auto onFares = [this](void (FarePage::*helper)()) {
+        return [this, helper] {
+            tabs->setCurrentIndex(FaresTab);
+            (farePage->*helper)();
+        };
+    };
+    connect(fares->addAction(QStringLiteral("範囲を同じ運賃に...")), &QAction::triggered, this,
+            onFares(&FarePage::askAndFill));
+    QAction *copyDown = fares->addAction(QStringLiteral("上の行を下へコピー"));
+    copyDown->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    connect(copyDown, &QAction::triggered, this, onFares(&FarePage::copySelectionDown));
+    connect(fares->addAction(QStringLiteral("ゾーン運賃表から作る...")), &QAction::triggered, this,
+            onFares(&FarePage::askZoneTable));
+    connect(fares->addAction(QStringLiteral("運賃の確認")), &QAction::triggered, this, [this] {
+        tabs->setCurrentIndex(FaresTab);
+        farePage->checkFares();
     });
 }
 

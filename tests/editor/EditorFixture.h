@@ -11,6 +11,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace faruna::test {
@@ -44,21 +45,32 @@ public:
     int stops = 0;
 };
 
-// Types text into the cell at index of view and presses Return. Returns the cell's editor as it
-// was while typing (it is gone afterwards unless the value was refused and the cell reopened).
+// Types text into the cell at index of view and presses Return; the cell is committed when it
+// returns.
 inline void typeIntoCell(QAbstractItemView &view, const QModelIndex &index, const QString &text)
 {
     view.setFocus();
     view.setCurrentIndex(index);
     QTest::keyClick(&view, Qt::Key_F2);
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    if (!editor)
+    if (!editor) {
+        ADD_FAILURE() << "no cell editor opened; focus on "
+                      << (QApplication::focusWidget()
+                              ? QApplication::focusWidget()->metaObject()->className()
+                              : "nothing");
         return;
+    }
     editor->selectAll();
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(editor, &commit);
+    if (text.isEmpty()) {
+        QTest::keyClick(editor, Qt::Key_Backspace);
+    } else {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(editor, &commit);
+    }
     QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits the cell from the event loop.
+    QCoreApplication::processEvents();
 }
 
 } // namespace faruna::test
