@@ -24,7 +24,12 @@ std::vector<int> issuingRows(const RouteDocument &document)
 
 std::vector<FareCell> fillRange(const std::vector<CellRange> &ranges, std::int16_t value)
 {
+    std::size_t count = 0;
+    for (const CellRange &range : ranges)
+        count +=
+            std::size_t(range.bottom - range.top + 1) * std::size_t(range.right - range.left + 1);
     std::vector<FareCell> cells;
+    cells.reserve(count);
     for (const CellRange &range : ranges) {
         for (int row = range.top; row <= range.bottom; ++row) {
             for (int fare = range.left; fare <= range.right; ++fare)

@@ -3,8 +3,13 @@
 #include "editor/RouteRules.h"
 
 #include <QColor>
+#include <QSize>
 
 namespace faruna {
+
+namespace {
+constexpr int StopHeaderWidth = 220; // pixels
+}
 
 FareGridModel::FareGridModel(RouteEdits &edits, QObject *parent) : RouteTableModel(edits, parent)
 {
@@ -78,6 +83,12 @@ QVariant FareGridModel::headerData(int section, Qt::Orientation orientation, int
         const QString name = document().stop(section).record.StopName;
         if (role == Qt::DisplayRole)
             return QStringLiteral("%1 %2").arg(section + 1).arg(name);
+        if (role == Qt::ToolTipRole)
+            return name;
+        // One width for every row: measuring 301 names at each change of rows would cost more
+        // than the change itself. Longer names are cut short (their tool tip has them whole).
+        if (role == Qt::SizeHintRole)
+            return QSize(StopHeaderWidth, 0);
         return {};
     }
     const int fare = fareOf(section);

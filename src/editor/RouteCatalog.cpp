@@ -2,11 +2,16 @@
 
 #include "common/FileSystem.h"
 #include "editor/RouteFiles.h"
-#include "operation/FareCsv.h"
+#include "operation/FareData.h"
+
+#include <QBuffer>
 
 #include <QDir>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace faruna {
 
@@ -30,6 +35,8 @@ QString routeOf(const QString &fileName)
     return base;
 }
 
+// Read as route setting reads it (FareData's reader), so the list says what the console will
+// make of the file.
 void summarise(RouteSummary &summary, const QString &path)
 {
     QString why;
@@ -38,18 +45,31 @@ void summarise(RouteSummary &summary, const QString &path)
         summary.problem = why;
         return;
     }
-    const FareRecords parsed = parseHy3Strict(*bytes);
-    if (parsed.error) {
-        summary.problem = parsed.error->japanese;
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const int count = bytes->size() < 2 ? -1 : readHy3Count(buffer);
+    if (count < 0 || count > FareTableSize) {
+        summary.problem = count < 0 && bytes->size() < 2
+                              ? QStringLiteral("運賃データとしては短すぎます。")
+                              : QStringLiteral("先頭の件数が %1 です（0 ～ %2 のはずです）。")
+                                    .arg(count)
+                                    .arg(FareTableSize);
         return;
     }
-    summary.stops = int(parsed.records.size());
-    if (summary.stops == 0) {
+    if (count == 0) {
         summary.problem = QStringLiteral("停留所が 0 件です。");
         return;
     }
-    summary.firstStop = parsed.records.front().StopName;
-    summary.lastStop = parsed.records.back().StopName;
+    bool complete = false;
+    const std::vector<FareRecord> records = readHy3Records(buffer, count, &complete);
+    if (!complete) {
+        summary.problem = QStringLiteral("件数は %1 ですが、記録が途中で切れています。").arg(count);
+        return;
+    }
+    summary.stops = count;
+    summary.firstStop = records.front().StopName;
+    summary.lastStop = records.back().StopName;
     if (summary.stops < 2)
         summary.problem = QStringLiteral("停留所が 1 件だけのため、走らせる区間がありません。");
     if (summary.route.isEmpty())
@@ -78,16 +98,29 @@ RouteCatalog listRoutes(const QString &fareFolder, const QString &tapeFolder)
          tapeDir.entryList({QStringLiteral("*tp.csv")}, QDir::Files | QDir::Hidden))
         tapes.insert(name.toLower());
 
-    catalog.routes.reserve(std::size_t(names.size()));
-    for (const QString &name : names) {
-        RouteSummary summary;
-        summary.fileName = name;
-        summary.route = routeOf(name);
-        summarise(summary, fares.filePath(name));
+    catalog.routes.resize(std::size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        RouteSummary &summary = catalog.routes[std::size_t(i)];
+        summary.fileName = names[i];
+        summary.route = routeOf(names[i]);
         if (!summary.route.isEmpty())
             summary.hasTape = tapes.contains(summary.route + QStringLiteral("tp.csv"));
-        catalog.routes.push_back(std::move(summary));
     }
+    // Reading and checking every stop name of every file is most of the time; the files are
+    // independent, so a few workers share them.
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < catalog.routes.size(); i = next++)
+            summarise(catalog.routes[i], fares.filePath(catalog.routes[i].fileName));
+    };
+    const unsigned helpers =
+        catalog.routes.size() < 64 ? 0 : std::min(3u, std::thread::hardware_concurrency() / 2);
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < helpers; ++i)
+        workers.emplace_back(work);
+    work();
+    for (std::thread &worker : workers)
+        worker.join();
     std::stable_sort(catalog.routes.begin(), catalog.routes.end(),
                      [](const RouteSummary &a, const RouteSummary &b) {
                          const int left = a.route.isEmpty() ? INT_MAX : a.route.toInt();

@@ -154,8 +154,8 @@ void RouteEdits::setFares(std::vector<FareCell> cells, const QString &text)
         return;
     RouteDocument *document = &m_document;
     push(
-        text, [document, after] { document->setFares(after); },
-        [document, before] { document->setFares(before); });
+        text, [document, after = std::move(after)] { document->setFares(after); },
+        [document, before = std::move(before)] { document->setFares(before); });
 }
 
 std::optional<QString> RouteEdits::setEntryText(int row, const QString &text)

@@ -1,6 +1,7 @@
 // The route list and the editor beside the running display: opened by Ctrl+L on either window
 // and from the panel's menu, and setting the chosen route and section on the console.
 
+#include "editor/RouteRoom.h"
 #include "EditorFixture.h"
 #include "app/App.h"
 #include "app/Form1.h"
@@ -9,7 +10,6 @@
 #include "controls/M_Degit.h"
 #include "editor/RouteEditor.h"
 #include "editor/RouteListDialog.h"
-#include "editor/RouteRoom.h"
 #include "editor/StopPage.h"
 #include "operation/Hy3Writer.h"
 #include "operation/TapeGroup.h"
@@ -63,8 +63,8 @@ protected:
 
 TEST_F(RouteRoomTest, CtrlLOnEitherWindowAndThePanelMenuOpenTheList)
 {
-    for (QWidget *window : {static_cast<QWidget *>(&panel()),
-                            static_cast<QWidget *>(&app->controlPanel())}) {
+    for (QWidget *window :
+         {static_cast<QWidget *>(&panel()), static_cast<QWidget *>(&app->controlPanel())}) {
         if (routes().routeList())
             routes().routeList()->hide();
         QApplication::setActiveWindow(window);
