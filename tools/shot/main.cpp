@@ -183,8 +183,8 @@ const std::vector<Shot> &shots()
         {"panel-fullscreen.png", {}, fullScreenTrip},
         {"panel-200.png", [](App &app) -> QWidget & { return scaledTrip(app, 200); }},
         {"route-list.png", routeList},
-        {"editor.png", [](App &app) -> QWidget & { return routeEditor(app, 0); }},
-        {"editor-fares.png", [](App &app) -> QWidget & { return routeEditor(app, 1); }},
+        {"editor.png", [](App &app) -> QWidget & { return routeEditor(app, 1); }},
+        {"editor-stops.png", [](App &app) -> QWidget & { return routeEditor(app, 0); }},
         {"editor-tape.png", [](App &app) -> QWidget & { return routeEditor(app, 2); }},
     };
     return table;
