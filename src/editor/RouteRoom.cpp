@@ -63,6 +63,7 @@ RouteEditor &RouteRoom::editor()
     if (!m_editor) {
         EditorSetup setup;
         setup.speech = [this] { return m_console.tape().tape().engine(); };
+        setup.gtfs = m_gtfs;
         setup.run = [this](const QString &route, int section) {
             return setRouteOnConsole(m_console, route, section);
         };

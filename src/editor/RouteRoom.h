@@ -3,6 +3,8 @@
 // menu and by Ctrl+L on either window, the editor opened from it, and routes set on the console
 // from both.
 
+#include "editor/GtfsImport.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -31,6 +33,10 @@ public:
     void newRoute();
     void copyRoute(const QString &route);
 
+    // Feeds for the editor's 「GTFS から読み込む」, for a program that links the feed tool's
+    // library; takes effect for an editor not yet made.
+    void setGtfsImporter(GtfsImporter importer) { m_gtfs = std::move(importer); }
+
     // Exist once shown.
     RouteListDialog *routeList() const { return m_list.get(); }
     RouteEditor *openEditor() const { return m_editor.get(); }
@@ -44,6 +50,7 @@ private:
     frmCtl &m_console;
     std::unique_ptr<RouteListDialog> m_list;
     std::unique_ptr<RouteEditor> m_editor;
+    GtfsImporter m_gtfs;
 };
 
 } // namespace faruna
