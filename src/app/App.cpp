@@ -11,6 +11,7 @@
 #include "common/SafeSaveFile.h"
 #include "display/DisplayController.h"
 #include "display/DisplayModel.h"
+#include "editor/RouteRoom.h"
 #include "operation/TapeGroup.h"
 #include "operation/frmCtl.h"
 #include "settings/ModelSettings.h"
@@ -67,7 +68,9 @@ App::App(QString modelName, QString programFolder)
 App::~App()
 {
     // The control panel and the options dialog hold references to the panel: they go first,
-    // after the controller that drives the control panel.
+    // after the route list and editor that reach the control panel and the controller, then the
+    // controller that drives the control panel.
+    m_routes.reset();
     m_controller.reset();
     m_ctl.reset();
     m_options.reset();
@@ -104,6 +107,8 @@ void App::start()
     m_options->setControlPanel(m_ctl.get());
     panel.setControlPanel(m_ctl.get());
     mdlModel::InitPanelDefaults(panel, *m_options);
+    m_routes = std::make_unique<RouteRoom>(panel, *m_ctl);
+    m_view->setRouteListAction([this] { m_routes->showRouteList(); });
     step(Step::InitPanelDefaults);
 
     m_ctl->show();

@@ -13,6 +13,7 @@ class DisplayModel;
 class Form1;
 class ModelSettings;
 class PanelView;
+class RouteRoom;
 class frmCtl;
 class frmOption;
 
@@ -60,6 +61,8 @@ public:
     DisplayModel &displayModel() { return *m_model; }
     // Drives the display as the console's controls do; exists once start() has run.
     DisplayController &displayController() { return *m_controller; }
+    // The route list and editor; exists once start() has run.
+    RouteRoom &routes() { return *m_routes; }
 
     // Called after each step of start-up; tests look at the windows there.
     void setStepObserver(std::function<void(Step)> observer) { m_observer = std::move(observer); }
@@ -77,6 +80,7 @@ private:
     std::unique_ptr<frmOption> m_options;
     std::unique_ptr<frmCtl> m_ctl;
     std::unique_ptr<DisplayController> m_controller;
+    std::unique_ptr<RouteRoom> m_routes;
     std::function<void(Step)> m_observer;
 };
 

@@ -270,6 +270,12 @@ std::unique_ptr<QMenu> PanelView::createMenu()
             &PanelView::copyPicture);
     connect(menu->addAction(QStringLiteral("パネルの画像を保存...")), &QAction::triggered, this,
             &PanelView::savePictureAs);
+    if (m_openRouteList) {
+        menu->addSeparator();
+        QAction *routes = menu->addAction(QStringLiteral("系統一覧..."));
+        routes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+        connect(routes, &QAction::triggered, this, [this] { m_openRouteList(); });
+    }
     return menu;
 }
 

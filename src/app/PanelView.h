@@ -52,6 +52,9 @@ public:
     // Asks for a file name, then saves.
     void savePictureAs();
 
+    // What the menu's 「系統一覧...」 opens; without it the item is not offered.
+    void setRouteListAction(std::function<void()> open) { m_openRouteList = std::move(open); }
+
     // The pop-up menu as it is now (owned by the caller).
     std::unique_ptr<QMenu> createMenu();
 
@@ -76,6 +79,7 @@ private:
     PanelViewState m_state;
     MenuPresenter m_presentMenu;
     FileChooser m_chooseFile;
+    std::function<void()> m_openRouteList;
 };
 
 } // namespace faruna

@@ -17,7 +17,7 @@ for f in "${stray[@]}"; do echo "a user's file" >"$f"; done
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for f in bin/faruna bin/hy3conv bin/tapeconv bin/faruna-say bin/faruna-gtfs; do
+for f in bin/faruna bin/hy3conv bin/tapeconv bin/faruna-say bin/faruna-gtfs bin/faruna-editor; do
   [ -x "$prefix/$f" ] || fail "$f is missing or not executable"
 done
 for f in share/faruna/12.hy3 share/faruna/12tp.csv share/faruna/classic.4SP share/faruna/faruna.in4 share/faruna/chime.wav share/faruna/phrase.mid \

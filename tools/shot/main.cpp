@@ -12,6 +12,11 @@
 #include "common/DisplayScale.h"
 #include "common/MessageBox.h"
 #include "common/Wait.h"
+#include "editor/FarePage.h"
+#include "editor/RouteEditor.h"
+#include "editor/RouteListDialog.h"
+#include "editor/RouteRoom.h"
+#include "editor/StopPage.h"
 #include "operation/TapeGroup.h"
 #include "operation/frmCtl.h"
 #include "settings/frmOption.h"
@@ -127,6 +132,37 @@ QWidget &voiceDialog(App &app)
     return *new VoiceDialog(*engine, installedVoices(), &app.controlPanel());
 }
 
+// The route list of the demo folder, as Ctrl+L opens it on the trip.
+QWidget &routeList(App &app)
+{
+    goOnTrip(app);
+    app.routes().showRouteList();
+    return *app.routes().routeList();
+}
+
+// The route editor on the demo route with one of its pages in front.
+QWidget &routeEditor(App &app, int page)
+{
+    goOnTrip(app);
+    RouteRoom &routes = app.routes();
+    if (!routes.openEditor())
+        routes.editRoute(QStringLiteral("12"));
+    RouteEditor &editor = *routes.openEditor();
+    editor.resize(960, 600);
+    editor.tabs->setCurrentIndex(page);
+    if (page == 1) {
+        // A range chosen for a fill, as a user would before 「範囲を同じ運賃に」.
+        CellTable &grid = *editor.farePage->table();
+        grid.setCurrentIndex(grid.model()->index(4, 2));
+        grid.selectionModel()->select(
+            QItemSelection(grid.model()->index(4, 2), grid.model()->index(7, 4)),
+            QItemSelectionModel::ClearAndSelect);
+    } else if (page == 0) {
+        editor.stopPage->table()->setCurrentIndex(editor.stopPage->table()->model()->index(10, 1));
+    }
+    return editor;
+}
+
 const std::vector<Shot> &shots()
 {
     static const std::vector<Shot> table{
@@ -164,6 +200,10 @@ const std::vector<Shot> &shots()
         {"panel-menu.png", {}, menuOverPanel},
         {"panel-fullscreen.png", {}, fullScreenTrip},
         {"panel-200.png", [](App &app) -> QWidget & { return scaledTrip(app, 200); }},
+        {"route-list.png", routeList},
+        {"editor.png", [](App &app) -> QWidget & { return routeEditor(app, 1); }},
+        {"editor-stops.png", [](App &app) -> QWidget & { return routeEditor(app, 0); }},
+        {"editor-tape.png", [](App &app) -> QWidget & { return routeEditor(app, 2); }},
     };
     return table;
 }

@@ -1,0 +1,106 @@
+#include "FareGridModel.h"
+
+#include "editor/RouteRules.h"
+
+#include <QColor>
+#include <QSize>
+
+namespace faruna {
+
+namespace {
+constexpr int StopHeaderWidth = 220; // pixels
+}
+
+FareGridModel::FareGridModel(RouteEdits &edits, QObject *parent) : RouteTableModel(edits, parent)
+{
+    followStops();
+    RouteDocument *route = &edits.document();
+    // The name heads the row.
+    connect(route, &RouteDocument::stopChanged, this,
+            [this](int row) { emit headerDataChanged(Qt::Vertical, row, row); });
+    connect(route, &RouteDocument::faresChanged, this,
+            [this](int top, int bottom, int left, int right) {
+                emit dataChanged(index(top, columnOf(left)), index(bottom, columnOf(right)));
+            });
+    connect(route, &RouteDocument::soundColumnChanged, this,
+            [this] { emit headerDataChanged(Qt::Horizontal, 0, FareCount - 1); });
+}
+
+int FareGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : document().stopCount();
+}
+
+int FareGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : FareCount;
+}
+
+QVariant FareGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const FareRecord &record = document().stop(index.row()).record;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return int(record.Fares(fareOf(index.column())));
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+        // A zero shows nothing on the panel: grey, so the fares stand out.
+        if (record.Fares(fareOf(index.column())) == 0)
+            return QColor(0xB0, 0xB0, 0xB0);
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool FareGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || index.row() >= rowCount())
+        return false;
+    std::int16_t fare = 0;
+    if (const auto problem = RouteRules::fareProblem(value.toString(), fare))
+        return refuse(index, *problem);
+    m_edits.setFares({{index.row(), fareOf(index.column()), fare}}, QStringLiteral("運賃の変更"));
+    return true;
+}
+
+Qt::ItemFlags FareGridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+QVariant FareGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical) {
+        if (section < 0 || section >= rowCount())
+            return {};
+        const QString name = document().stop(section).record.StopName;
+        if (role == Qt::DisplayRole)
+            return QStringLiteral("%1 %2").arg(section + 1).arg(name);
+        if (role == Qt::ToolTipRole)
+            return name;
+        // One width for every row: measuring 301 names at each change of rows would cost more
+        // than the change itself. Longer names are cut short (their tool tip has them whole).
+        if (role == Qt::SizeHintRole)
+            return QSize(StopHeaderWidth, 0);
+        return {};
+    }
+    const int fare = fareOf(section);
+    if (role == Qt::DisplayRole)
+        return fare == document().soundColumn() ? QStringLiteral("%1♪").arg(fare)
+                                                : QString::number(fare);
+    if (role == Qt::ToolTipRole) {
+        if (fare == document().soundColumn())
+            return QStringLiteral("運賃%1：送り・戻しのサウンドを選ぶ列").arg(fare);
+        return QStringLiteral("運賃%1：整理券 %1 番の運賃").arg(fare);
+    }
+    return {};
+}
+
+} // namespace faruna

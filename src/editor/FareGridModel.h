@@ -1,0 +1,30 @@
+#pragma once
+// The fare table as a grid: a row per stop, a column per ticket number (fare k is what the
+// holder of ticket k pays at the stop); columns past the tickets may carry other data, such as
+// the stepping-sound flag.
+
+#include "editor/RouteTableModel.h"
+
+namespace faruna {
+
+class FareGridModel : public RouteTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit FareGridModel(RouteEdits &edits, QObject *parent = nullptr);
+
+    // Fare number of a column, and back.
+    static int fareOf(int column) { return column + 1; }
+    static int columnOf(int fare) { return fare - 1; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+};
+
+} // namespace faruna

@@ -1,0 +1,34 @@
+#pragma once
+// The stops of the route, one row each: name, reading, ticket number and the value of the fare
+// column that chooses the stepping sound.
+
+#include "editor/RouteTableModel.h"
+
+namespace faruna {
+
+class StopTableModel : public RouteTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column
+    {
+        Name,
+        Reading,
+        TicketNo,
+        Sound,
+        ColumnCount
+    };
+
+    explicit StopTableModel(RouteEdits &edits, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+};
+
+} // namespace faruna

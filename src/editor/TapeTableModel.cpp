@@ -1,0 +1,124 @@
+#include "TapeTableModel.h"
+
+#include "editor/RouteRules.h"
+
+namespace faruna {
+
+TapeTableModel::TapeTableModel(RouteEdits &edits, QObject *parent) : RouteTableModel(edits, parent)
+{
+    followTape();
+}
+
+int TapeTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : document().entryCount();
+}
+
+int TapeTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TapeTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const TapeEntry &entry = document().tape()[std::size_t(index.row())];
+    switch (index.column()) {
+    case Text:
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return entry.text;
+        return {};
+    case Step:
+        // A flag other than 0 and 1 stays as the file has it until the box is clicked.
+        if (role == Qt::CheckStateRole)
+            return entry.stepFlag == 1 ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::DisplayRole && entry.stepFlag != 0 && entry.stepFlag != 1)
+            return int(entry.stepFlag);
+        return {};
+    case Sound:
+        if (role == Qt::DisplayRole)
+            return entry.soundFlag >= 1 && entry.soundFlag <= 3 ? QString::number(entry.soundFlag)
+                   : entry.soundFlag == 0                       ? QStringLiteral("なし")
+                                                                : QString::number(entry.soundFlag);
+        if (role == Qt::EditRole)
+            return int(entry.soundFlag);
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool TapeTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return false;
+    const int row = index.row();
+    const TapeEntry &entry = document().tape()[std::size_t(row)];
+    if (index.column() == Text && role == Qt::EditRole) {
+        if (const auto problem = m_edits.setEntryText(row, value.toString()))
+            return refuse(index, *problem);
+        return true;
+    }
+    if (index.column() == Step && role == Qt::CheckStateRole) {
+        const bool on = value.toInt() == Qt::Checked;
+        m_edits.setEntryFlags(row, on ? 1 : 0, entry.soundFlag);
+        return true;
+    }
+    if (index.column() == Sound && role == Qt::EditRole) {
+        std::int16_t flag = 0;
+        const QString text =
+            value.toString() == QStringLiteral("なし") ? QStringLiteral("0") : value.toString();
+        if (const auto problem = RouteRules::soundFlagProblem(text, flag))
+            return refuse(index, *problem);
+        m_edits.setEntryFlags(row, entry.stepFlag, flag);
+        return true;
+    }
+    return false;
+}
+
+Qt::ItemFlags TapeTableModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == Step)
+        flags |= Qt::ItemIsUserCheckable;
+    else
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+QVariant TapeTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical)
+        return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    if (role == Qt::ToolTipRole) {
+        switch (section) {
+        case Text:
+            return QStringLiteral("読み上げる文");
+        case Step:
+            return QStringLiteral("この放送で運賃表示も次の停留所へ進める");
+        case Sound:
+            return QStringLiteral("放送の前に鳴らすサウンドの番号（1～3、0：なし）");
+        default:
+            return {};
+        }
+    }
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case Text:
+        return QStringLiteral("放送文");
+    case Step:
+        return QStringLiteral("送り");
+    case Sound:
+        return QStringLiteral("サウンド");
+    default:
+        return {};
+    }
+}
+
+} // namespace faruna
