@@ -107,7 +107,7 @@ void App::start()
     m_options->setControlPanel(m_ctl.get());
     panel.setControlPanel(m_ctl.get());
     mdlModel::InitPanelDefaults(panel, *m_options);
-    m_routes = std::make_unique<RouteRoom>(panel, *m_ctl);
+    m_routes = std::make_unique<RouteRoom>(panel, *m_ctl, *m_controller);
     m_view->setRouteListAction([this] { m_routes->showRouteList(); });
     step(Step::InitPanelDefaults);
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
@@ -531,13 +532,18 @@ bool RouteEditor::runOnConsole()
 {
     if (!m_setup.run || !save())
         return false;
-    if (auto refused = m_setup.run(m_savedRoute, sectionSpin->value())) {
-        tell(*refused);
-        return false;
-    }
-    tell(QStringLiteral("系統 %1 を区間 %2 から走らせています。")
-             .arg(m_savedRoute)
-             .arg(sectionSpin->value()));
+    const QString route = m_savedRoute;
+    const int section = sectionSpin->value();
+    m_setup.run(route, section,
+                [editor = QPointer<RouteEditor>(this), route,
+                 section](const std::optional<QString> &refused) {
+                    if (!editor)
+                        return;
+                    editor->tell(refused ? *refused
+                                         : QStringLiteral("系統 %1 を区間 %2 から走らせています。")
+                                               .arg(route)
+                                               .arg(section));
+                });
     return true;
 }
 

@@ -4,6 +4,7 @@
 // title is marked while there is unsaved work, and closing asks first. Opened from the route
 // list and as the program faruna-editor.
 
+#include "editor/ConsoleRoute.h"
 #include "editor/GtfsImport.h"
 #include "editor/RouteDocument.h"
 #include "editor/RouteEdits.h"
@@ -37,7 +38,7 @@ struct EditorSetup
     TapePage::SpeechSource speech;
     // Sets the route on the console from section on, as keying and リセット do; the console's
     // message when it refuses. Empty when there is no console (the editor as its own program).
-    std::function<std::optional<QString>(const QString &route, int section)> run;
+    std::function<void(const QString &route, int section, RouteAnswer answer)> run;
     // Empty when the program cannot read feeds.
     GtfsImporter gtfs;
     // Asks for a file to open or to write (title, filter); empty when cancelled. Tests answer.

@@ -1,6 +1,7 @@
 #include "RouteFiles.h"
 
 #include "common/FileSystem.h"
+#include "common/SafeSaveFile.h"
 #include "editor/RouteRules.h"
 #include "operation/FareCsv.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace faruna {
 
@@ -31,7 +31,8 @@ std::vector<EditorStop> stopsOf(const std::vector<FareRecord> &records)
     return stops;
 }
 
-// A file written aside, renamed over its target on commit.
+// A file written aside by the writers' rule (SafeSaveFile), renamed over its target on commit,
+// with the editor's messages.
 class PendingFile
 {
 public:
@@ -39,20 +40,18 @@ public:
 
     bool write(const QByteArray &bytes, QString &error)
     {
-        const QFileInfo info(m_path);
-        // Following a link is fine when it leads to a regular file; a dangling link would
-        // create a file wherever it points.
-        const bool refused =
-            info.isSymLink() ? !isRegularFile(m_path) : info.exists() && !info.isFile();
-        if (refused) {
-            error = QStringLiteral("%1 は通常のファイルではないため、書き込めません。")
-                        .arg(shownPath(m_path));
+        if (!m_file.open()) {
+            error = m_file.refused()
+                        ? QStringLiteral("%1 は通常のファイルではないため、書き込めません。")
+                              .arg(shownPath(m_path))
+                        : QStringLiteral("%1 に書き込めません（%2）。")
+                              .arg(shownPath(m_path), m_file.errorString());
             return false;
         }
-        if (!m_file.open(QIODevice::WriteOnly) || m_file.write(bytes) != bytes.size()) {
+        if (!m_file.write(bytes)) {
             error = QStringLiteral("%1 に書き込めません（%2）。")
                         .arg(shownPath(m_path), m_file.errorString());
-            m_file.cancelWriting();
+            m_file.cancel();
             return false;
         }
         return true;
@@ -67,11 +66,11 @@ public:
         return false;
     }
 
-    void cancel() { m_file.cancelWriting(); }
+    void cancel() { m_file.cancel(); }
 
 private:
     QString m_path;
-    QSaveFile m_file;
+    SafeSaveFile m_file;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -250,13 +251,20 @@ bool RouteListDialog::runSelected()
     const QString route = selectedRoute();
     if (route.isEmpty() || !m_setup.run)
         return false;
-    if (auto refused = m_setup.run(route, sectionSpin->value())) {
-        messageLine->setText(*refused);
-        return false;
-    }
-    messageLine->setText(QStringLiteral("系統 %1 を区間 %2 から設定しました。")
-                             .arg(route)
-                             .arg(sectionSpin->value()));
+    const int section = sectionSpin->value();
+    messageLine->setText(
+        QStringLiteral("系統 %1 を区間 %2 から設定しています。").arg(route).arg(section));
+    m_setup.run(route, section,
+                [list = QPointer<RouteListDialog>(this), route,
+                 section](const std::optional<QString> &refused) {
+                    if (!list)
+                        return;
+                    list->messageLine->setText(
+                        refused ? *refused
+                                : QStringLiteral("系統 %1 を区間 %2 から設定しました。")
+                                      .arg(route)
+                                      .arg(section));
+                });
     return true;
 }
 

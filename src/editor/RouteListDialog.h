@@ -3,6 +3,7 @@
 // stop, stop count, announcements), to set one on the console from a chosen section, or to edit,
 // copy or make a route. A file that cannot be read is listed with the reason and cannot be set.
 
+#include "editor/ConsoleRoute.h"
 #include "editor/RouteCatalog.h"
 
 #include <QDialog>
@@ -24,7 +25,7 @@ struct RouteListSetup
     std::function<QString()> fareFolder;
     std::function<QString()> tapeFolder;
     // Sets the route on the console; the console's message when it refuses. Empty: no console.
-    std::function<std::optional<QString>(const QString &route, int section)> run;
+    std::function<void(const QString &route, int section, RouteAnswer answer)> run;
     std::function<void(const QString &route)> edit;
     std::function<void()> makeNew;
     std::function<void(const QString &route)> copy;

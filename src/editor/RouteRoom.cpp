@@ -14,8 +14,8 @@
 
 namespace faruna {
 
-RouteRoom::RouteRoom(Form1 &panel, frmCtl &console, QObject *parent)
-    : QObject(parent), m_panel(panel), m_console(console)
+RouteRoom::RouteRoom(Form1 &panel, frmCtl &console, DisplayController &controller, QObject *parent)
+    : QObject(parent), m_panel(panel), m_console(console), m_controller(controller)
 {
     // On both windows; a double-click on the entry panels already switches them.
     for (QWidget *window : {static_cast<QWidget *>(&m_panel), static_cast<QWidget *>(&m_console)}) {
@@ -43,8 +43,8 @@ void RouteRoom::showRouteList()
         RouteListSetup setup;
         setup.fareFolder = [this] { return fareFolder(); };
         setup.tapeFolder = [this] { return tapeFolder(); };
-        setup.run = [this](const QString &route, int section) {
-            return setRouteOnConsole(m_console, route, section);
+        setup.run = [this](const QString &route, int section, RouteAnswer answer) {
+            setRouteOnConsole(m_controller, route, section, std::move(answer));
         };
         setup.edit = [this](const QString &route) { editRoute(route); };
         setup.makeNew = [this] { newRoute(); };
@@ -64,8 +64,8 @@ RouteEditor &RouteRoom::editor()
         EditorSetup setup;
         setup.speech = [this] { return m_console.tape().tape().engine(); };
         setup.gtfs = m_gtfs;
-        setup.run = [this](const QString &route, int section) {
-            return setRouteOnConsole(m_console, route, section);
+        setup.run = [this](const QString &route, int section, RouteAnswer answer) {
+            setRouteOnConsole(m_controller, route, section, std::move(answer));
         };
         m_editor = std::make_unique<RouteEditor>(std::move(setup));
         connect(m_editor.get(), &RouteEditor::saved, this, [this] {

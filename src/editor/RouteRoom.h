@@ -11,6 +11,8 @@
 
 namespace faruna {
 
+class DisplayController;
+
 class Form1;
 class RouteEditor;
 class RouteListDialog;
@@ -22,7 +24,8 @@ class RouteRoom : public QObject
     Q_OBJECT
 
 public:
-    RouteRoom(Form1 &panel, frmCtl &console, QObject *parent = nullptr);
+    RouteRoom(Form1 &panel, frmCtl &console, DisplayController &controller,
+              QObject *parent = nullptr);
     ~RouteRoom() override;
 
     // Shows the list, read afresh, in front.
@@ -48,6 +51,7 @@ private:
 
     Form1 &m_panel;
     frmCtl &m_console;
+    DisplayController &m_controller;
     std::unique_ptr<RouteListDialog> m_list;
     std::unique_ptr<RouteEditor> m_editor;
     GtfsImporter m_gtfs;

@@ -8,6 +8,7 @@
 #include "app/PanelView.h"
 #include "controls/ChimeiCtl_DX.h"
 #include "controls/M_Degit.h"
+#include "display/DisplayController.h"
 #include "editor/RouteEditor.h"
 #include "editor/RouteListDialog.h"
 #include "editor/StopPage.h"
@@ -18,6 +19,8 @@
 #include "support/TestSupport.h"
 #include "support/WidgetDriving.h"
 
+#include <QCoreApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -52,6 +55,13 @@ protected:
     }
 
     RouteRoom &routes() { return app->routes(); }
+    // The route list and editor set routes through the display's controller, which runs its
+    // calls from the event loop.
+    void runControllerCalls()
+    {
+        for (int i = 0; i < 100 && app->displayController().pending() > 0; ++i)
+            QCoreApplication::processEvents();
+    }
     Form1 &panel() { return app->panel(); }
 
     QTemporaryDir program;
@@ -96,6 +106,9 @@ TEST_F(RouteRoomTest, ChoosingARouteAndSectionSetsItAsKeyingAndResetWould)
     EXPECT_EQ(list.sectionSpin->maximum(), 5);
     list.sectionSpin->setValue(3);
     list.runButton->click();
+    EXPECT_EQ(list.messageLine->text(), QStringLiteral("系統 12 を区間 3 から設定しています。"));
+    runControllerCalls();
+    EXPECT_EQ(list.messageLine->text(), QStringLiteral("系統 12 を区間 3 から設定しました。"));
 
     const frmCtl &console = app->controlPanel();
     EXPECT_EQ(console.fareData().RouteNo, QStringLiteral("12"));
@@ -126,6 +139,7 @@ TEST_F(RouteRoomTest, RunningFromTheEditorSavesAndShowsTheChosenSection)
                        QStringLiteral("市役所前"));
     editor->sectionSpin->setValue(4);
     editor->runButton->click();
+    runControllerCalls();
 
     EXPECT_FALSE(editor->isModified()) << "saved before running";
     EXPECT_EQ(app->controlPanel().fareData().DataPos, 3);
