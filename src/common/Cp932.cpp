@@ -1,34 +1,24 @@
 #include "Cp932.h"
 
+#include "common/Cp932Table.h"
+
 #include <QHash>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace faruna {
 
-namespace {
-constexpr const char *CodePage = "windows-31j";
-}
-
-// Stateless: a converter with state keeps a high surrogate at the end of a text for the next
-// call and reports nothing, so the character would vanish and the text count as encodable.
 QByteArray toCp932(const QString &text)
 {
-    QStringEncoder encoder(CodePage, QStringEncoder::Flag::Stateless);
-    return encoder(text);
+    return cp932::encode(text);
 }
 
 QString fromCp932(const QByteArray &bytes)
 {
-    QStringDecoder decoder(CodePage);
-    return decoder(bytes);
+    return cp932::decode(bytes);
 }
 
 bool isCp932Encodable(const QString &text)
 {
-    QStringEncoder encoder(CodePage, QStringEncoder::Flag::Stateless);
-    QByteArray bytes = encoder(text);
-    return !encoder.hasError();
+    return cp932::encodable(text);
 }
 
 char32_t cp932LookAlike(char32_t code)
