@@ -256,21 +256,25 @@ void M_Degit::readProperties(const QVariantMap &bag)
     m_surface.fill(toQColor(m_backColor));
     m_shownText.clear();
     m_digitsDrawn = false;
+    m_paintPending = false;
     update();
 }
 
 void M_Degit::paintEvent(QPaintEvent *)
 {
+    paintPendingDigits();
     QPainter painter(this);
     painter.drawImage(0, 0, m_surface);
 }
 
 void M_Degit::resizeEvent(QResizeEvent *)
 {
+    // The drawing belongs to the size it was made for; the new size keeps it as it stands.
+    paintPendingDigits();
     fitSurface();
 }
 
-void M_Degit::fitSurface()
+void M_Degit::fitSurface() const
 {
     // The persistent image follows the window's size and keeps what it shows; new area is
     // background. A hidden window hears of its new size only when shown, so drawing checks too.
@@ -303,6 +307,8 @@ void M_Degit::mouseDoubleClickEvent(QMouseEvent *event)
 
 void M_Degit::resizeToCells()
 {
+    // Drawn again below over the whole surface: a drawing still waiting would be lost anyway.
+    m_paintPending = false;
     const QSize cells(twipsToPixels(double(SegmentPainter::cellWidthTwips(m_degitSize)) * m_keta),
                       twipsToPixels(SegmentPainter::cellHeightTwips(m_degitSize)));
     if (m_scale == 1.0) {
@@ -321,6 +327,8 @@ void M_Degit::setDisplayScale(double scale)
     const QSize design = designSize();
     m_scale = scale;
     m_designSize = design;
+    if (m_digitsDrawn)
+        m_paintPending = false; // drawn again below
     resize(scale == 1.0 ? design : scaledSize(design, scale));
     // What the window shows is drawn again at the new size; the value stays as it was.
     if (m_digitsDrawn)
@@ -332,10 +340,25 @@ void M_Degit::setDisplayScale(double scale)
 
 void M_Degit::DrawDegit(const QVariant &value)
 {
-    const SegmentPainter face(m_degitStyle, m_degitSize, m_bold, m_charExtra, m_scale);
-    const QString shown = degit::displayText(value, m_zeroMode, m_fillZero, m_shift, m_keta);
+    // What shows is decided now, from the settings of this moment: the zero mode, shift and
+    // fill may change afterwards without a redraw (the lamp test restores them so).
+    m_shownText = degit::displayText(value, m_zeroMode, m_fillZero, m_shift, m_keta);
+    m_digitsDrawn = true;
+    m_pendingSize = size();
+    m_paintPending = true;
+    setAccessibleDescription(m_shownText.trimmed());
+    update();
+}
 
-    fitSurface();
+void M_Degit::paintPendingDigits() const
+{
+    if (!m_paintPending)
+        return;
+    m_paintPending = false;
+    const SegmentPainter face(m_degitStyle, m_degitSize, m_bold, m_charExtra, m_scale);
+    // Every pixel is painted below, so the surface only needs the size.
+    if (m_surface.size() != m_pendingSize)
+        m_surface = QImage(m_pendingSize, QImage::Format_RGB32);
     m_surface.fill(toQColor(m_backColor));
     QPainter painter(&m_surface);
     // Every cell shows its unlit segments; the value's segments light over them, right-aligned
@@ -343,14 +366,9 @@ void M_Degit::DrawDegit(const QVariant &value)
     if (m_keta > 0)
         face.drawText(painter, 0, -1, QString(m_keta, QLatin1Char('8')), toQColor(m_baseForeColor));
     const int designWidth = m_scale == 1.0 ? m_surface.width() : m_designSize.width();
-    face.drawText(painter, designWidth - face.textWidth(shown), -1, shown,
+    face.drawText(painter, designWidth - face.textWidth(m_shownText), -1, m_shownText,
                   toQColor(m_degitForeColor));
     painter.end();
-
-    m_shownText = shown;
-    m_digitsDrawn = true;
-    setAccessibleDescription(shown.trimmed());
-    update();
 }
 
 } // namespace faruna
