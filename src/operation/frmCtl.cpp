@@ -194,9 +194,9 @@ void frmCtl::connectControls()
         connect(HScroll1[i], &RangeScrollBar::Change, this, [this, i] { HScroll1_Change(i); });
     }
     for (int i = 0; i < 5; ++i)
-        connect(List2[i], &QListWidget::itemSelectionChanged, this, [this, i] { List2_Click(i); });
+        connect(List2[i], &DigitList::itemSelectionChanged, this, [this, i] { List2_Click(i); });
     for (int i = 0; i < 3; ++i)
-        connect(List3[i], &QListWidget::itemSelectionChanged, this, [this, i] { List3_Click(i); });
+        connect(List3[i], &DigitList::itemSelectionChanged, this, [this, i] { List3_Click(i); });
     for (int i = 0; i < 12; ++i) {
         connect(CommandButton1[i], &QPushButton::clicked, this,
                 [this, i] { CommandButton1_Click(i); });
