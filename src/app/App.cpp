@@ -83,7 +83,9 @@ void App::start()
     // The options dialog comes into being here, hidden, and runs its own load first. The control
     // panel is created with it, since applying the options reads its backlight switch; its own
     // load waits until it is shown.
-    m_options = std::make_unique<frmOption>(panel);
+    // Made in its own face: its line edits would first lay out in the platform's default one.
+    withApplicationFace(fontForFace(QStringLiteral("ＭＳ Ｐゴシック"), 9),
+                        [&] { m_options = std::make_unique<frmOption>(panel); });
     m_ctl = std::make_unique<frmCtl>(panel, *m_options);
     m_ctl->tape().setVoiceSettingsFile(voiceSettingsPath(m_programFolder, m_modelName));
     m_options->setControlPanel(m_ctl.get());

@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
 
@@ -45,6 +46,14 @@ QFont fontForFace(const QString &face, double pointSize)
     QFont font = fontForFace(face);
     font.setPointSizeF(pointSize);
     return font;
+}
+
+void withApplicationFace(const QFont &face, const std::function<void()> &make)
+{
+    const QFont own = QApplication::font();
+    QApplication::setFont(face);
+    make();
+    QApplication::setFont(own);
 }
 
 void installFontSubstitutes()

@@ -19,6 +19,12 @@ QString familyForFace(const QString &face);
 QFont fontForFace(const QString &face);
 QFont fontForFace(const QString &face, double pointSize);
 
+// Runs make with face standing in for the application's font, then puts the application's own
+// back (every widget without a font of its own takes it again). Qt's line edits lay out their
+// empty text in the application's font before they take their window's: a window full of them
+// made this way in its own face has no face looked up that it never shows.
+void withApplicationFace(const QFont &face, const std::function<void()> &make);
+
 // Registers IPA Gothic, IPA Mincho and IPA P Gothic as the faces behind "ＭＳ ゴシック",
 // "ＭＳ 明朝" and "ＭＳ Ｐゴシック", for a Windows face name that reaches the font system by
 // another road. A missing IPA face leaves Qt's own fallback in place.

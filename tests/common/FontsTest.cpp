@@ -3,10 +3,13 @@
 #include "common/Fonts.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace faruna;
 
@@ -72,3 +75,28 @@ TEST(Fonts, TheWarningShowsOncePerRunAndOnlyWhenAFaceIsMissing)
 }
 
 } // namespace
+
+TEST(Fonts, AFaceStandsInForTheApplicationsOnlyWhileAWindowIsMade)
+{
+    const QFont own = QApplication::font();
+    QWidget before; // made before, without a font of its own
+    std::unique_ptr<QWidget> during;
+    std::unique_ptr<QWidget> withItsOwn;
+    QFont layoutFont;
+    int runs = 0;
+    withApplicationFace(QFont(QStringLiteral("IPAPGothic"), 9), [&] {
+        ++runs;
+        layoutFont = QFont(); // what a text layout without a font of its own takes
+        during = std::make_unique<QWidget>();
+        withItsOwn = std::make_unique<QWidget>();
+        withItsOwn->setFont(QFont(QStringLiteral("IPAMincho"), 12));
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(layoutFont.family(), QStringLiteral("IPAPGothic"));
+    EXPECT_EQ(QApplication::font(), own);
+    EXPECT_EQ(QFont(), own);
+    EXPECT_EQ(before.font(), own);
+    QCoreApplication::processEvents(); // windows hear of the application's font from the loop
+    EXPECT_EQ(during->font(), own);
+    EXPECT_EQ(withItsOwn->font().family(), QStringLiteral("IPAMincho"));
+}
