@@ -1,18 +1,27 @@
-// Starts the simulator, the bare Qt window program and the bare window with text many times
-// each, and measures from the outside the time from process start to the first paint of the main
-// window, and the resident memory the program reports at that moment. Prints them side by side
-// with their ratios to the bare window.
-
-#include <benchmark/benchmark.h>
+// bench_startup [ROUNDS]: starts the simulator (with the demo's settings), the bare Qt window and
+// the bare window with the simulator's texts (the text floor) from the outside, ROUNDS times each
+// (30 unless given), and measures every start: the wall time from process start to the first
+// paint of the main window, the CPU time the process used until then (user and system, from
+// wait4), and its resident memory at that moment. The programs take turns start by start and the
+// order is reversed every round, so a change in the machine's load falls on all three alike and
+// the ratios stay fair on a busy machine. Prints the medians, and the ratios to the text floor on
+// one line a script can read:
+//   ratio-to-text cpu X.XXx resident Y.YYx wall Z.ZZx
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <map>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -23,15 +32,31 @@ namespace {
 
 struct Run
 {
-    double ms = 0;
+    double wallMs = 0;
+    double cpuMs = 0;
     long rssKiB = 0;
 };
 
-std::filesystem::path programFolder;
-std::map<std::string, std::vector<Run>> runs;
+struct Program
+{
+    const char *file;
+    const char *title;
+    std::vector<Run> runs;
+};
 
-// One start: spawn, wait for the "painted <rss>" line, then reap the process.
-bool startOnce(const std::string &program, Run &run)
+// A start that has not painted after this long has hung; it is ended and the bench stops.
+constexpr int PaintTimeoutMs = 60'000;
+
+std::filesystem::path programFolder;
+
+double millisecondsOf(const timeval &t)
+{
+    return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+}
+
+// One start: spawn, wait for the "painted <rss>" line, then reap the process and take its CPU
+// time from the kernel's account.
+bool startOnce(const Program &program, Run &run)
 {
     int pipeFd[2];
     if (pipe(pipeFd) != 0)
@@ -40,7 +65,7 @@ bool startOnce(const std::string &program, Run &run)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFd[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFd[0]);
-    const std::string path = (programFolder / program).string();
+    const std::string path = (programFolder / program.file).string();
     char *argv[] = {const_cast<char *>(path.c_str()), nullptr};
 
     const auto started = std::chrono::steady_clock::now();
@@ -50,56 +75,70 @@ bool startOnce(const std::string &program, Run &run)
     close(pipeFd[1]);
     if (rc != 0) {
         close(pipeFd[0]);
+        std::fprintf(stderr, "cannot start %s: %s\n", path.c_str(), std::strerror(rc));
         return false;
     }
     std::string line;
-    char c = 0;
-    while (read(pipeFd[0], &c, 1) == 1 && c != '\n')
+    bool timedOut = false;
+    for (;;) {
+        pollfd waitFor{pipeFd[0], POLLIN, 0};
+        const int ready = poll(&waitFor, 1, PaintTimeoutMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            timedOut = true;
+            break;
+        }
+        char c = 0;
+        if (read(pipeFd[0], &c, 1) != 1 || c == '\n' || line.size() > 200)
+            break;
         line += c;
+    }
     const auto painted = std::chrono::steady_clock::now();
     close(pipeFd[0]);
+    if (timedOut)
+        kill(pid, SIGKILL);
     int status = 0;
-    waitpid(pid, &status, 0);
-
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
     long rss = 0;
-    if (std::sscanf(line.c_str(), "painted %ld", &rss) != 1)
+    if (timedOut || std::sscanf(line.c_str(), "painted %ld", &rss) != 1) {
+        std::fprintf(stderr, "%s did not report its first paint%s\n", program.file,
+                     timedOut ? " in time" : "");
         return false;
-    run.ms = std::chrono::duration<double, std::milli>(painted - started).count();
+    }
+    run.wallMs = std::chrono::duration<double, std::milli>(painted - started).count();
+    run.cpuMs = millisecondsOf(usage.ru_utime) + millisecondsOf(usage.ru_stime);
     run.rssKiB = rss;
     return true;
 }
 
-// The simulator's settings file, written once by the simulator itself before the measured starts.
-bool writeSettings()
+// The demo's settings file beside the simulator's start-up program, written by the demo's own
+// tool and naming the demo folder's route, sounds, plug-ins and pictures, as build/demo/faruna
+// finds them. A file of an earlier run is replaced, so every run starts from today's demo.
+bool writeDemoSettings()
 {
-    const std::string path = (programFolder / "startup_faruna").string();
-    char option[] = "--write-settings";
-    char *argv[] = {const_cast<char *>(path.c_str()), option, nullptr};
+    std::error_code ignored;
+    std::filesystem::remove(programFolder / "faruna.in4", ignored);
+    const std::string tool = FARUNA_DEMOSETTINGS;
+    const std::string folder = programFolder.string();
+    const std::string named = FARUNA_DEMO_DIR;
+    char *argv[] = {const_cast<char *>(tool.c_str()), const_cast<char *>(folder.c_str()),
+                    const_cast<char *>(named.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0)
+    const int rc = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
         return false;
     int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-void BM_StartUp(benchmark::State &state, const std::string &program)
-{
-    std::vector<Run> &mine = runs[program];
-    for (auto _ : state) {
-        Run run;
-        if (!startOnce(program, run)) {
-            state.SkipWithError(("cannot run " + program).c_str());
-            break;
-        }
-        state.SetIterationTime(run.ms / 1000.0);
-        mine.push_back(run);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    long rssSum = 0;
-    for (const Run &r : mine)
-        rssSum += r.rssKiB;
-    if (!mine.empty())
-        state.counters["rss_KiB"] = double(rssSum) / double(mine.size());
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+           std::filesystem::is_regular_file(programFolder / "faruna.in4");
 }
 
 double median(std::vector<double> values)
@@ -111,56 +150,76 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void printSummary()
+struct Figures
 {
-    struct Figures
-    {
-        double ms;
-        double rss;
-    };
-    std::map<std::string, Figures> figures;
-    for (const auto &[program, list] : runs) {
-        std::vector<double> ms, rss;
-        for (const Run &r : list) {
-            ms.push_back(r.ms);
-            rss.push_back(double(r.rssKiB));
-        }
-        figures[program] = {median(ms), median(rss)};
+    double wallMs = 0;
+    double cpuMs = 0;
+    double rssKiB = 0;
+};
+
+Figures mediansOf(const std::vector<Run> &runs)
+{
+    std::vector<double> wall, cpu, rss;
+    for (const Run &r : runs) {
+        wall.push_back(r.wallMs);
+        cpu.push_back(r.cpuMs);
+        rss.push_back(double(r.rssKiB));
     }
-    const Figures bare = figures["startup_bare"];
-    const Figures text = figures["startup_text"];
-    const Figures sim = figures["startup_faruna"];
-    std::printf("\n%-22s %14s %14s\n", "median of runs", "first paint", "resident");
-    std::printf("%-22s %11.1f ms %10.0f KiB\n", "bare window", bare.ms, bare.rss);
-    std::printf("%-22s %11.1f ms %10.0f KiB\n", "bare with text", text.ms, text.rss);
-    std::printf("%-22s %11.1f ms %10.0f KiB\n", "faruna", sim.ms, sim.rss);
-    if (bare.ms > 0 && bare.rss > 0) {
-        std::printf("%-22s %13.2fx %13.2fx\n", "bare with text / bare", text.ms / bare.ms,
-                    text.rss / bare.rss);
-        std::printf("%-22s %13.2fx %13.2fx   (goal: at most 1.25x and 1.3x)\n", "faruna / bare",
-                    sim.ms / bare.ms, sim.rss / bare.rss);
-    }
+    return {median(wall), median(cpu), median(rss)};
+}
+
+double loadAverage()
+{
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    programFolder = std::filesystem::canonical("/proc/self/exe").parent_path();
-    for (const char *program : {"startup_bare", "startup_text", "startup_faruna"}) {
-        benchmark::RegisterBenchmark(program, BM_StartUp, std::string(program))
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(20);
+    int rounds = 30;
+    if (argc > 2 || (argc == 2 && (rounds = std::atoi(argv[1])) <= 0)) {
+        std::fprintf(stderr, "usage: bench_startup [ROUNDS]\n");
+        return 2;
     }
-    if (!writeSettings())
-        std::fprintf(stderr, "no settings file could be written: the simulator starts as at its "
-                             "first run\n");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    programFolder = std::filesystem::canonical("/proc/self/exe").parent_path();
+    if (!writeDemoSettings()) {
+        std::fprintf(stderr, "the demo settings could not be written beside the simulator\n");
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    printSummary();
+    }
+    std::array<Program, 3> programs{{
+        {"startup_bare", "bare window", {}},
+        {"startup_text", "text floor", {}},
+        {"startup_faruna", "faruna", {}},
+    }};
+    const double loadBefore = loadAverage();
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            Program &program = programs[round % 2 ? programs.size() - 1 - i : i];
+            Run run;
+            if (!startOnce(program, run))
+                return 1;
+            program.runs.push_back(run);
+        }
+    }
+    const double loadAfter = loadAverage();
+
+    std::printf("%d interleaved rounds, load %.1f before, %.1f after\n", rounds, loadBefore,
+                loadAfter);
+    std::printf("%-14s %12s %12s %14s\n", "median", "wall", "cpu", "resident");
+    std::array<Figures, 3> figures;
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        figures[i] = mediansOf(programs[i].runs);
+        std::printf("%-14s %9.1f ms %9.1f ms %10.0f KiB\n", programs[i].title, figures[i].wallMs,
+                    figures[i].cpuMs, figures[i].rssKiB);
+    }
+    const Figures &bare = figures[0];
+    const Figures &text = figures[1];
+    const Figures &sim = figures[2];
+    std::printf("text floor / bare: cpu %.2fx resident %.2fx wall %.2fx\n", text.cpuMs / bare.cpuMs,
+                text.rssKiB / bare.rssKiB, text.wallMs / bare.wallMs);
+    std::printf("ratio-to-text cpu %.2fx resident %.2fx wall %.2fx\n", sim.cpuMs / text.cpuMs,
+                sim.rssKiB / text.rssKiB, sim.wallMs / text.wallMs);
     return 0;
 }

@@ -1,54 +1,47 @@
 #include "BuiltinArt.h"
 
-#include <QImageReader>
-#include <QPixmap>
+#include "app/BuiltinArtData.h"
 
-// The resources sit in a static library: nothing would pull their object file into a program
-// unless someone calls the initialiser, which has to be named outside any namespace.
-static void initAssets()
-{
-    Q_INIT_RESOURCE(assets);
-}
+#include <QPixmap>
+#include <algorithm>
 
 namespace faruna {
 
 namespace {
 
-void ensureAssets()
+// The pictures are stored as runs of colour (see BuiltinArtData.h), laid straight into the
+// image: no PNG decoder, no image plug-in and no palette image on the way.
+QImage pictureOf(const art::RunPicture &picture, QImage::Format format)
 {
-    static const bool done = [] {
-        initAssets();
-        return true;
-    }();
-    (void)done;
-}
-
-// Our own pictures are PNG, and Qt's built-in decoder reads them. Left to guess, the reader
-// would load every image plug-in only to ask each whether it reads PNG too.
-QImage readBuiltinPng(const QString &path)
-{
-    ensureAssets();
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    QImage image(picture.width, picture.height, format);
+    if (image.isNull())
+        return image;
+    // 32 bits a pixel: the lines follow each other without gaps.
+    auto *out = reinterpret_cast<QRgb *>(image.bits());
+    QRgb *const end = out + qsizetype(picture.width) * picture.height;
+    for (int i = 0; i < picture.runs && out < end; ++i) {
+        const qsizetype length = std::min<qsizetype>(picture.lengths[i], end - out);
+        out = std::fill_n(out, length, picture.colours[picture.indices[i]]);
+    }
+    std::fill(out, end, QRgb(0));
+    return image;
 }
 
 } // namespace
 
 QImage builtinPanelPicture()
 {
-    // Stored with a palette; painted often, so held in the screen's own format.
-    return readBuiltinPng(QStringLiteral(":/faruna/panel.png"))
-        .convertToFormat(QImage::Format_RGB32);
+    // Painted often, so held in the screen's own format.
+    return pictureOf(art::Panel, QImage::Format_RGB32);
 }
 
 QIcon programIcon()
 {
-    // Read once: the application and the panel window both carry it. Never freed, so that no
+    // Made once: the application and the panel window both carry it. Never freed, so that no
     // pixmap outlives the application at exit. Made from the picture itself: an icon named by
-    // its file would first consult the icon-engine plug-ins.
+    // a file would first consult the icon-engine plug-ins.
     static const QIcon *const icon =
-        new QIcon(QPixmap::fromImage(readBuiltinPng(QStringLiteral(":/faruna/faruna.png"))));
+        new QIcon(QPixmap::fromImage(pictureOf(art::Icon, QImage::Format_ARGB32)));
     return *icon;
 }
 

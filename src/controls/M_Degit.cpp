@@ -257,21 +257,25 @@ void M_Degit::readProperties(const QVariantMap &bag)
     ++m_surfaceVersion;
     m_shownText.clear();
     m_digitsDrawn = false;
+    m_paintPending = false;
     update();
 }
 
 void M_Degit::paintEvent(QPaintEvent *)
 {
+    paintPendingDigits();
     QPainter painter(this);
     painter.drawImage(0, 0, m_surface);
 }
 
 void M_Degit::resizeEvent(QResizeEvent *)
 {
+    // The drawing belongs to the size it was made for; the new size keeps it as it stands.
+    paintPendingDigits();
     fitSurface();
 }
 
-void M_Degit::fitSurface()
+void M_Degit::fitSurface() const
 {
     // The persistent image follows the window's size and keeps what it shows; new area is
     // background. A hidden window hears of its new size only when shown, so drawing checks too.
@@ -304,6 +308,8 @@ void M_Degit::mouseDoubleClickEvent(QMouseEvent *event)
 
 void M_Degit::resizeToCells()
 {
+    // Drawn again below over the whole surface: a drawing still waiting would be lost anyway.
+    m_paintPending = false;
     const QSize cells(twipsToPixels(double(SegmentPainter::cellWidthTwips(m_degitSize)) * m_keta),
                       twipsToPixels(SegmentPainter::cellHeightTwips(m_degitSize)));
     if (m_scale == 1.0) {
@@ -322,6 +328,8 @@ void M_Degit::setDisplayScale(double scale)
     const QSize design = designSize();
     m_scale = scale;
     m_designSize = design;
+    if (m_digitsDrawn)
+        m_paintPending = false; // drawn again below
     resize(scale == 1.0 ? design : scaledSize(design, scale));
     // What the window shows is drawn again at the new size; the value stays as it was.
     if (m_digitsDrawn)
@@ -333,14 +341,26 @@ void M_Degit::setDisplayScale(double scale)
 
 void M_Degit::DrawDegit(const QVariant &value)
 {
-    const QString shown = degit::displayText(value, m_zeroMode, m_fillZero, m_shift, m_keta);
-    fitSurface();
-    paintCells(m_surface, shown, m_scale);
-    ++m_surfaceVersion;
-    m_shownText = shown;
+    // What shows is decided now, from the settings of this moment: the zero mode, shift and
+    // fill may change afterwards without a redraw (the lamp test restores them so).
+    m_shownText = degit::displayText(value, m_zeroMode, m_fillZero, m_shift, m_keta);
     m_digitsDrawn = true;
-    setAccessibleDescription(shown.trimmed());
+    m_pendingSize = size();
+    m_paintPending = true;
+    ++m_surfaceVersion;
+    setAccessibleDescription(m_shownText.trimmed());
     update();
+}
+
+void M_Degit::paintPendingDigits() const
+{
+    if (!m_paintPending)
+        return;
+    m_paintPending = false;
+    // Every pixel is painted below, so the surface only needs the size.
+    if (m_surface.size() != m_pendingSize)
+        m_surface = QImage(m_pendingSize, QImage::Format_RGB32);
+    paintCells(m_surface, m_shownText, m_scale);
 }
 
 void M_Degit::paintCells(QImage &image, const QString &shown, double scale) const
@@ -360,7 +380,7 @@ void M_Degit::paintCells(QImage &image, const QString &shown, double scale) cons
 QImage M_Degit::surfaceAt(double scale) const
 {
     if (scale == m_scale || !(scale >= MinDisplayScale && scale <= MaxDisplayScale))
-        return m_surface;
+        return surface();
     if (m_otherScale != scale || m_otherVersion != m_surfaceVersion) {
         const QSize design = designSize();
         m_otherSurface =

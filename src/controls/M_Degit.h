@@ -71,7 +71,11 @@ public:
 
     // What the surface shows now (the persistent image the control repaints from), and the
     // characters the last drawing lit, right-aligned to the last cell.
-    const QImage &surface() const { return m_surface; }
+    const QImage &surface() const
+    {
+        paintPendingDigits();
+        return m_surface;
+    }
     const QString &shownText() const { return m_shownText; }
 
     // The panel shown larger: the window takes its design size times scale and draws its
@@ -103,8 +107,9 @@ private:
     void DrawDegit(const QVariant &value);
     // The cells with shown lit over them, on the background of image, at scale.
     void paintCells(QImage &image, const QString &shown, double scale) const;
+    void paintPendingDigits() const;
     void resizeToCells();
-    void fitSurface();
+    void fitSurface() const;
 
     OleColor m_baseForeColor = 0x00969696;
     OleColor m_degitForeColor = 0x0072D2F8;
@@ -122,7 +127,12 @@ private:
     int m_charExtra = 0;
     bool m_bold = true;
 
-    QImage m_surface;
+    // The segments of the last DrawDegit are painted into the surface once, when the window
+    // paints or the surface is read: setters that redraw come many at a time, and only the
+    // last drawing before a paint is ever seen.
+    mutable QImage m_surface;
+    mutable bool m_paintPending = false;
+    QSize m_pendingSize; // the window's size when DrawDegit ran
     QString m_shownText;
     bool m_digitsDrawn = false; // false while only the background shows
     double m_scale = 1.0;

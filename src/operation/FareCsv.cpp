@@ -1,6 +1,7 @@
 #include "FareCsv.h"
 
 #include "common/Cp932.h"
+#include "common/Cp932Table.h"
 #include "common/FileSystem.h"
 #include "common/SafeSaveFile.h"
 
@@ -483,9 +484,9 @@ FareRecords parseFareCsv(const QByteArray &utf8)
         text = decoder(bytes);
         if (decoder.hasError()) {
             // Not UTF-8: a Japanese spreadsheet saves its CSV in code page 932.
-            QStringDecoder cp932("windows-31j", QStringDecoder::Flag::Stateless);
-            text = cp932(bytes);
-            if (!cp932.isValid() || cp932.hasError()) {
+            bool badBytes = false;
+            text = cp932::decode(bytes, &badBytes);
+            if (badBytes) {
                 result.error =
                     error(firstBadLine(bytes, "UTF-8"), 0,
                           QStringLiteral("UTF-8 としてもシフトJIS (コードページ932) としても"
@@ -634,10 +635,9 @@ FareRecords parseHy3Strict(const QByteArray &bytes)
             return result;
         }
         const std::vector<FareRecord> one = readHy3Records(buffer, 1, nullptr);
-        QStringDecoder decoder("windows-31j", QStringDecoder::Flag::Stateless);
-        const QString name = decoder(bytes.mid(offset + 2, nameBytes));
-        Q_UNUSED(name);
-        if (decoder.hasError()) {
+        bool badName = false;
+        cp932::decode(bytes.mid(offset + 2, nameBytes), &badName);
+        if (badName) {
             result.error =
                 error(0, 0, QStringLiteral("%1件目の停留所名がシフトJIS として読めません。").arg(r),
                       QStringLiteral("the stop name of record %1 is not valid "

@@ -213,9 +213,9 @@ void frmCtl::connectControls()
         connect(HScroll1[i], &RangeScrollBar::Change, this, [this, i] { HScroll1_Change(i); });
     }
     for (int i = 0; i < 5; ++i)
-        connect(List2[i], &QListWidget::itemSelectionChanged, this, [this, i] { List2_Click(i); });
+        connect(List2[i], &DigitList::itemSelectionChanged, this, [this, i] { List2_Click(i); });
     for (int i = 0; i < 3; ++i)
-        connect(List3[i], &QListWidget::itemSelectionChanged, this, [this, i] { List3_Click(i); });
+        connect(List3[i], &DigitList::itemSelectionChanged, this, [this, i] { List3_Click(i); });
     for (int i = 0; i < 12; ++i) {
         connect(CommandButton1[i], &QPushButton::clicked, this,
                 [this, i] { CommandButton1_Click(i); });
@@ -464,8 +464,8 @@ void frmCtl::SetRouteAsKeyed(const QString &route, const QString &section)
     const auto select = [](DigitList *list, QChar digit) {
         const QSignalBlocker quiet(list);
         const int row = digit.digitValue();
+        // One row high, the list shows the row it brings into view.
         list->setCurrentRow(row);
-        list->scrollToItem(list->item(row), QAbstractItemView::PositionAtTop);
     };
     const QString routeDigits = route.right(5).rightJustified(5, QLatin1Char('0'));
     const QString sectionDigits = section.right(3).rightJustified(3, QLatin1Char('0'));

@@ -414,8 +414,12 @@ std::optional<SeirikenPlugin> readSeirikenPlugin(const QString &path, QString *w
     QFile file(path);
     if (!openRegularFile(file))
         return refuse(QStringLiteral("cannot be opened"));
-    // One byte more than allowed tells a file that grew since it was looked at.
-    const QByteArray bytes = file.read(MaxPluginBytes + 1);
+    // Read at the size it has (a plug-in is a few kilobytes), with one byte more that tells a
+    // file that grew since it was looked at; that one is read on to one byte more than
+    // allowed, which the parser refuses when it grew past the limit.
+    QByteArray bytes = file.read(info.size() + 1);
+    if (bytes.size() > info.size())
+        bytes += file.read(MaxPluginBytes + 1 - bytes.size());
     return parseSeirikenPlugin(bytes, why);
 }
 

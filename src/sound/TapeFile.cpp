@@ -1,11 +1,11 @@
 #include "TapeFile.h"
 
 #include "common/Cp932.h"
+#include "common/Cp932Table.h"
 #include "common/FileSystem.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <limits>
 
 namespace faruna {
@@ -188,9 +188,9 @@ TapeFileResult parseTapeFile(const QByteArray &file)
             return failed(TapeFileError::EmptyLine, lineNo);
         // Each line is decoded on its own so that a bad byte names its line; code page 932
         // never puts CR or LF inside a two-byte character, so lines split cleanly.
-        QStringDecoder decoder("windows-31j", QStringDecoder::Flag::Stateless);
-        const QString text = decoder(lines[i]);
-        if (decoder.hasError())
+        bool badBytes = false;
+        const QString text = cp932::decode(lines[i], &badBytes);
+        if (badBytes)
             return failed(TapeFileError::BadEncoding, lineNo);
         auto entry = parseLine(text);
         if (!entry)

@@ -5,6 +5,7 @@
 
 #include "controls/MDegitPixels.h"
 
+#include <QCoreApplication>
 #include <array>
 #include <gtest/gtest.h>
 
@@ -308,3 +309,76 @@ TEST(MDegitDraw, TheThreeFacesLookDifferent)
 }
 
 } // namespace
+
+// Setters that redraw only ask for a drawing; the window paints it once, when it paints or its
+// surface is read, and it shows what was set when the drawing was asked for.
+TEST(MDegitDraw, ADrawingWaitingForThePaintShowsWhatWasSetThen)
+{
+    auto degit = makeDegit(3);
+    degit->setValue(5);
+    // Formatting changed after the drawing was asked for, before any paint: not shown.
+    degit->setFillZero(3);
+    degit->setShift(1);
+    degit->setZeroMode(3);
+    EXPECT_EQ(degit->shownText(), QStringLiteral("5"));
+    EXPECT_EQ(degit->accessibleDescription(), QStringLiteral("5"));
+    EXPECT_EQ(readDigits(*degit), QStringLiteral("  5"));
+
+    // The lamp test puts the formatting back right after its drawing was asked for.
+    auto lamp = makeDegit(3);
+    lamp->setShift(1);
+    lamp->setValue(7);
+    lamp->ResetDegit(true);
+    EXPECT_EQ(readDigits(*lamp), QStringLiteral("888"));
+
+    // A load drops a drawing that has not been painted yet.
+    auto loaded = makeDegit(3);
+    loaded->setValue(888);
+    loaded->readProperties({{"Keta", 3}, {"DegitSize", 2}, {"BackColor", 0x00102030}});
+    const QImage image = loaded->surface();
+    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), toQColor(0x00102030));
+    EXPECT_TRUE(loaded->shownText().isEmpty());
+}
+
+TEST(MDegitDraw, ManyRedrawingSettersPaintOnce)
+{
+    auto degit = makeDegit(3);
+    degit->show();
+    QCoreApplication::processEvents();
+    // The surface's cache key moves on with every change of its pixels: one drawing's worth
+    // is what a single redraw costs, read from the window itself.
+    const qint64 start = degit->surface().cacheKey();
+    degit->setValue(1);
+    const qint64 oneDrawing = degit->surface().cacheKey() - start;
+    ASSERT_GT(oneDrawing, 0);
+
+    const qint64 before = degit->surface().cacheKey();
+    degit->setBackColor(Back);
+    degit->setBaseForeColor(Unlit);
+    degit->setDegitForeColor(Lit);
+    degit->setDegitStyle(1);
+    for (int fare = 100; fare <= 150; fare += 10)
+        degit->setValue(fare);
+    QCoreApplication::processEvents(); // the window paints
+    const qint64 after = degit->surface().cacheKey();
+    EXPECT_EQ(after - before, oneDrawing);
+    EXPECT_EQ(readDigits(*degit), QStringLiteral("150"));
+    // Read again without a change: nothing is drawn.
+    EXPECT_EQ(degit->surface().cacheKey(), after);
+}
+
+TEST(MDegitDraw, AHiddenWindowResizedBeforeItPaintsKeepsTheDrawingOfItsOldSize)
+{
+    auto degit = makeDegit(3);
+    degit->setValue(123);
+    const QSize drawnAt = degit->size();
+    // Placed larger from outside while hidden: the drawing is of the size it was asked at,
+    // and the window shows it in its top left corner, the rest background.
+    degit->resize(drawnAt + QSize(20, 4));
+    const QImage drawing = degit->surface();
+    EXPECT_EQ(drawing.size(), drawnAt);
+    const QImage shown = picture(*degit);
+    EXPECT_EQ(shown.size(), drawnAt + QSize(20, 4));
+    EXPECT_EQ(shown.copy(QRect(QPoint(0, 0), drawnAt)), drawing);
+    EXPECT_EQ(shown.pixelColor(drawnAt.width() + 10, 2), toQColor(Back));
+}

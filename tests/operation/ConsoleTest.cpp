@@ -135,8 +135,8 @@ TEST_F(Console, ControlsStandWhereTheConsoleHasThem)
           static_cast<QWidget *>(ctl->Command2[1]), static_cast<QWidget *>(ctl->grpM_Tape)})
         EXPECT_FALSE(locked->isEnabled());
     EXPECT_TRUE(ctl->Option4[0]->isChecked());
-    for (QListWidget *list : ctl->List2)
-        EXPECT_TRUE(list->selectedItems().isEmpty());
+    for (DigitList *list : ctl->List2)
+        EXPECT_TRUE(list->selectedText().isEmpty());
     EXPECT_EQ(ctl->List3[0]->count(), 10);
     EXPECT_EQ(ctl->HScroll1[0]->Value(), 1);
     EXPECT_EQ(ctl->HScroll1[1]->Value(), 0);

@@ -104,7 +104,7 @@ TEST_F(RouteSetting, TheWheelTurnsADigitListOneDigitANotch)
         const QPointF at(list->width() / 2.0, list->height() / 2.0);
         QWheelEvent event(at, list->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(list->viewport(), &event);
+        QCoreApplication::sendEvent(list, &event);
     };
     // Downward (negative) counts up, as the list scrolls on to the higher digits.
     wheel(-120);

@@ -311,6 +311,10 @@ TEST(SeirikenPluginFormat, RefusesAFileAboveOneMegabyteEvenWhenValid)
     const QString path = dir.filePath(QStringLiteral("big.4SP"));
     test::writeFile(path, bytes);
     EXPECT_FALSE(readSeirikenPlugin(path));
+    // The file is read at its own size, to the last byte: exactly 1 MB is taken from a file too.
+    bytes.chop(1);
+    test::writeFile(path, bytes);
+    EXPECT_TRUE(readSeirikenPlugin(path));
 }
 
 TEST(SeirikenPluginFile, TakesOnlyRegularFiles)

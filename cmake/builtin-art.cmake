@@ -1,0 +1,12 @@
+# The built-in pictures (assets/panel.png, assets/faruna.png) as runs of colour, made by
+# tools/artgen, for app/BuiltinArt.
+set(BUILTIN_ART_DATA ${CMAKE_BINARY_DIR}/generated/BuiltinArtData.cpp)
+add_custom_command(OUTPUT ${BUILTIN_ART_DATA}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+    $<TARGET_FILE:artgen> ${BUILTIN_ART_DATA}
+    Panel=${CMAKE_SOURCE_DIR}/assets/panel.png Icon=${CMAKE_SOURCE_DIR}/assets/faruna.png
+  DEPENDS artgen ${CMAKE_SOURCE_DIR}/assets/panel.png ${CMAKE_SOURCE_DIR}/assets/faruna.png
+  COMMENT "Making the built-in pictures"
+  VERBATIM)
+target_sources(farunacore PRIVATE ${BUILTIN_ART_DATA})
