@@ -1,0 +1,34 @@
+#pragma once
+// Qt's HTTP server with one handler for every request: the control interface answers each
+// request itself, on the request's own connection.
+
+#include <QAbstractHttpServer>
+#include <functional>
+
+namespace faruna {
+
+class ControlHttpServer : public QAbstractHttpServer
+{
+    Q_OBJECT
+
+public:
+    using Handler = std::function<void(const QHttpServerRequest &, QTcpSocket *)>;
+
+    explicit ControlHttpServer(Handler handler, QObject *parent = nullptr)
+        : QAbstractHttpServer(parent), m_handler(std::move(handler))
+    {
+    }
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
+    {
+        m_handler(request, socket);
+        return true;
+    }
+    void missingHandler(const QHttpServerRequest &, QTcpSocket *) override {}
+
+private:
+    Handler m_handler;
+};
+
+} // namespace faruna
