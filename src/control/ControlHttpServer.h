@@ -1,6 +1,8 @@
 #pragma once
 // Qt's HTTP server with one handler for every request: the control interface answers each
-// request itself, on the request's own connection.
+// request itself, on the request's own connection. A request to become a WebSocket comes here
+// first too: true lets Qt's WebSocket server take the connection over, false closes it after
+// whatever the handler wrote.
 
 #include <QAbstractHttpServer>
 #include <functional>
@@ -12,7 +14,7 @@ class ControlHttpServer : public QAbstractHttpServer
     Q_OBJECT
 
 public:
-    using Handler = std::function<void(const QHttpServerRequest &, QTcpSocket *)>;
+    using Handler = std::function<bool(const QHttpServerRequest &, QTcpSocket *)>;
 
     explicit ControlHttpServer(Handler handler, QObject *parent = nullptr)
         : QAbstractHttpServer(parent), m_handler(std::move(handler))
@@ -22,8 +24,7 @@ public:
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
     {
-        m_handler(request, socket);
-        return true;
+        return m_handler(request, socket);
     }
     void missingHandler(const QHttpServerRequest &, QTcpSocket *) override {}
 

@@ -84,7 +84,12 @@ bool ControlServer::listen(quint16 port, QString *error)
 {
     close();
     auto http = std::make_unique<ControlHttpServer>(
-        [this](const QHttpServerRequest &request, QTcpSocket *socket) { handle(request, socket); });
+        [this](const QHttpServerRequest &request, QTcpSocket *socket) {
+            if (header(request, "Upgrade").toLower().contains("websocket"))
+                return admitWebSocket(request, socket);
+            handle(request, socket);
+            return true;
+        });
     auto *v4 = new GatedTcpServer(m_budget, m_idleMs);
     if (!v4->listen(QHostAddress::LocalHost, port)) {
         if (error) {
@@ -216,6 +221,28 @@ void ControlServer::handle(const QHttpServerRequest &request, QTcpSocket *socket
     reply(socket, ControlError::notFound());
 }
 
+bool ControlServer::admitWebSocket(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    const QString path = request.url().path();
+    std::optional<ControlError> refusal;
+    if (!ControlPolicy::hostAllowed(header(request, "Host"), m_port))
+        refusal = ControlError::badHost();
+    else if (!ControlPolicy::originAllowed(header(request, "Origin"), m_port))
+        refusal = ControlError::badOrigin();
+    else if (request.method() != QHttpServerRequest::Method::Get)
+        refusal = ControlError::methodNotAllowed();
+    else if (path == QStringLiteral("/panel/stream") && !PanelPage::optionsFrom(request.query()))
+        refusal = ControlError::outOfRange(QStringLiteral("scale"), QStringLiteral("1～4"),
+                                           QStringLiteral("1..4"));
+    else if (path != QStringLiteral("/api/v1/events") && path != QStringLiteral("/panel/stream"))
+        refusal = ControlError::notFound();
+    if (!refusal)
+        return true;
+    // Answered as HTTP and closed: the handshake never happens.
+    HttpReply::send(socket, HttpReply::error(*refusal, true));
+    return false;
+}
+
 void ControlServer::runCommand(const ControlCommand &command, QTcpSocket *socket)
 {
     QPointer<QTcpSocket> target(socket);
@@ -258,40 +285,22 @@ void ControlServer::answerCommand(const CommandResult &result, QTcpSocket *socke
 
 void ControlServer::acceptWebSockets()
 {
+    // Each was admitted by admitWebSocket, its Host, Origin, path and scale checked.
     while (m_http && m_http->hasPendingWebSocketConnections()) {
         std::unique_ptr<QWebSocket> socket = m_http->nextPendingWebSocketConnection();
         if (!socket)
             break;
         const QUrl url = socket->requestUrl();
-        const QByteArray host = socket->request().rawHeader("Host");
-        const QByteArray origin = socket->request().hasRawHeader("Origin")
-                                      ? socket->request().rawHeader("Origin")
-                                      : QByteArray();
-        auto refuse = [&socket](const QString &why) {
-            socket->close(QWebSocketProtocol::CloseCodePolicyViolated, why);
-            socket.release()->deleteLater();
-        };
-        if (!ControlPolicy::hostAllowed(host, m_port)) {
-            refuse(ControlError::badHost().english);
-            continue;
-        }
-        if (!ControlPolicy::originAllowed(origin, m_port)) {
-            refuse(ControlError::badOrigin().english);
-            continue;
-        }
+        const auto options = PanelPage::optionsFrom(QUrlQuery(url));
         if (url.path() == QStringLiteral("/api/v1/events")) {
             const StateContext context{m_context.model, m_context.scale ? m_context.scale() : 1.0};
             QWebSocket *client = m_events->add(std::move(socket));
             m_events->sendText(client, helloEventJson(m_model.state(), context));
-        } else if (url.path() == QStringLiteral("/panel/stream")) {
-            const auto options = PanelPage::optionsFrom(QUrlQuery(url));
-            if (!options) {
-                refuse(QStringLiteral("scale must be 1..4"));
-                continue;
-            }
+        } else if (url.path() == QStringLiteral("/panel/stream") && options) {
             m_panel->add(std::move(socket), options->scale);
         } else {
-            refuse(ControlError::notFound().english);
+            socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
+            socket.release()->deleteLater();
         }
     }
 }

@@ -74,6 +74,8 @@ public:
 
 private:
     void handle(const QHttpServerRequest &request, QTcpSocket *socket);
+    // A request to open a WebSocket: true lets it through.
+    bool admitWebSocket(const QHttpServerRequest &request, QTcpSocket *socket);
     void runCommand(const ControlCommand &command, QTcpSocket *socket);
     void answerCommand(const CommandResult &result, QTcpSocket *socket);
     void acceptWebSockets();
