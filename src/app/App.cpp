@@ -9,6 +9,8 @@
 #include "app/mdlModel.h"
 #include "common/Fonts.h"
 #include "common/SafeSaveFile.h"
+#include "control/ControlService.h"
+#include "control/ControlWindow.h"
 #include "display/DisplayController.h"
 #include "display/DisplayModel.h"
 #include "operation/TapeGroup.h"
@@ -68,6 +70,8 @@ App::~App()
 {
     // The control panel and the options dialog hold references to the panel: they go first,
     // after the controller that drives the control panel.
+    m_controlWindow.reset();
+    m_control.reset();
     m_controller.reset();
     m_ctl.reset();
     m_options.reset();
@@ -134,9 +138,29 @@ void App::start()
 
     panel.show();
     step(Step::ShowPanel);
+    startControl();
     // Once the panel has painted: the box needs an owner to stand in front of, and asking the
     // font database for the faces is nothing the first picture needs.
     AfterFirstPaint::schedule(panel, [this] { warnAboutMissingFonts(m_ctl.get()); });
+}
+
+void App::startControl()
+{
+    m_control = std::make_unique<ControlService>(ControlService::Parts{
+        *m_model, *m_controller, *m_panel, *m_modelSettings, mdlIniIoEx::settingsFolder(),
+        m_modelName, [this] { return m_view->scale(); }});
+    m_view->setControlWindowOpener([this] { showControlWindow(); });
+    // A port taken by another program leaves the interface off; its window says why.
+    m_control->start();
+}
+
+void App::showControlWindow()
+{
+    if (!m_controlWindow)
+        m_controlWindow = std::make_unique<ControlWindow>(*m_control);
+    m_controlWindow->show();
+    m_controlWindow->raise();
+    m_controlWindow->activateWindow();
 }
 
 } // namespace faruna

@@ -16,6 +16,9 @@ class PanelView;
 class frmCtl;
 class frmOption;
 
+class ControlService;
+class ControlWindow;
+
 class App
 {
 public:
@@ -60,12 +63,17 @@ public:
     DisplayModel &displayModel() { return *m_model; }
     // Drives the display as the console's controls do; exists once start() has run.
     DisplayController &displayController() { return *m_controller; }
+    // The local control interface for other programs; exists once start() has run.
+    ControlService &control() { return *m_control; }
+    // Opens the window 「外部制御」.
+    void showControlWindow();
 
     // Called after each step of start-up; tests look at the windows there.
     void setStepObserver(std::function<void(Step)> observer) { m_observer = std::move(observer); }
 
 private:
     void step(Step done);
+    void startControl();
 
     QString m_modelName;
     QString m_programFolder;
@@ -77,6 +85,8 @@ private:
     std::unique_ptr<frmOption> m_options;
     std::unique_ptr<frmCtl> m_ctl;
     std::unique_ptr<DisplayController> m_controller;
+    std::unique_ptr<ControlService> m_control;
+    std::unique_ptr<ControlWindow> m_controlWindow;
     std::function<void(Step)> m_observer;
 };
 

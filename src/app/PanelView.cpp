@@ -270,7 +270,17 @@ std::unique_ptr<QMenu> PanelView::createMenu()
             &PanelView::copyPicture);
     connect(menu->addAction(QStringLiteral("パネルの画像を保存...")), &QAction::triggered, this,
             &PanelView::savePictureAs);
+    addControlItems(*menu);
     return menu;
+}
+
+void PanelView::addControlItems(QMenu &menu)
+{
+    if (!m_openControlWindow)
+        return;
+    menu.addSeparator();
+    connect(menu.addAction(QStringLiteral("外部制御...")), &QAction::triggered, this,
+            [this] { m_openControlWindow(); });
 }
 
 bool PanelView::eventFilter(QObject *watched, QEvent *event)
