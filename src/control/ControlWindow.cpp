@@ -20,6 +20,8 @@ ControlWindow::ControlWindow(ControlService &service, QWidget *parent)
     createControls();
     connectControls();
     loadValues();
+    setMinimumWidth(480);
+    adjustSize();
 }
 
 void ControlWindow::createControls()

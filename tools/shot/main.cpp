@@ -12,6 +12,7 @@
 #include "common/DisplayScale.h"
 #include "common/MessageBox.h"
 #include "common/Wait.h"
+#include "control/ControlWindow.h"
 #include "operation/TapeGroup.h"
 #include "operation/frmCtl.h"
 #include "settings/frmOption.h"
@@ -164,6 +165,11 @@ const std::vector<Shot> &shots()
         {"panel-menu.png", {}, menuOverPanel},
         {"panel-fullscreen.png", {}, fullScreenTrip},
         {"panel-200.png", [](App &app) -> QWidget & { return scaledTrip(app, 200); }},
+        // The window "外部制御..." opens, as a model that has not switched it on sees it.
+        {"control-window.png",
+         [](App &app) -> QWidget & {
+             return *new ControlWindow(app.control(), &app.controlPanel());
+         }},
     };
     return table;
 }
