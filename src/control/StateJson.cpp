@@ -24,6 +24,7 @@ const struct
     {DisplayField::Backlight, "backlight", {"backlight"}},
     {DisplayField::LateNight, "lateNight", {"lateNight"}},
     {DisplayField::Tape, "tape", {"tape"}},
+    // The stop request (降車ボタン) joins here with its field and key.
 };
 
 QString backlightName(int state)
