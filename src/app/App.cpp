@@ -9,6 +9,8 @@
 #include "app/mdlModel.h"
 #include "common/Fonts.h"
 #include "common/SafeSaveFile.h"
+#include "control/ControlService.h"
+#include "control/ControlWindow.h"
 #include "display/DisplayController.h"
 #include "display/DisplayModel.h"
 #include "editor/RouteRoom.h"
@@ -68,9 +70,11 @@ App::App(QString modelName, QString programFolder)
 App::~App()
 {
     // The control panel and the options dialog hold references to the panel: they go first,
-    // after the route list and editor that reach the control panel and the controller, then the
-    // controller that drives the control panel.
+    // after the rooms that reach the control panel and the controller (the route list and
+    // editor, the control interface), then the controller that drives the control panel.
     m_routes.reset();
+    m_controlWindow.reset();
+    m_control.reset();
     m_controller.reset();
     m_ctl.reset();
     m_options.reset();
@@ -139,9 +143,29 @@ void App::start()
 
     panel.show();
     step(Step::ShowPanel);
+    startControl();
     // Once the panel has painted: the box needs an owner to stand in front of, and asking the
     // font database for the faces is nothing the first picture needs.
     AfterFirstPaint::schedule(panel, [this] { warnAboutMissingFonts(m_ctl.get()); });
+}
+
+void App::startControl()
+{
+    m_control = std::make_unique<ControlService>(ControlService::Parts{
+        *m_model, *m_controller, *m_panel, *m_modelSettings, mdlIniIoEx::settingsFolder(),
+        m_modelName, [this] { return m_view->scale(); }});
+    m_view->setControlWindowOpener([this] { showControlWindow(); });
+    // A port taken by another program leaves the interface off; its window says why.
+    m_control->start();
+}
+
+void App::showControlWindow()
+{
+    if (!m_controlWindow)
+        m_controlWindow = std::make_unique<ControlWindow>(*m_control);
+    m_controlWindow->show();
+    m_controlWindow->raise();
+    m_controlWindow->activateWindow();
 }
 
 } // namespace faruna

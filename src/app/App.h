@@ -17,6 +17,9 @@ class RouteRoom;
 class frmCtl;
 class frmOption;
 
+class ControlService;
+class ControlWindow;
+
 class App
 {
 public:
@@ -63,12 +66,17 @@ public:
     DisplayController &displayController() { return *m_controller; }
     // The route list and editor; exists once start() has run.
     RouteRoom &routes() { return *m_routes; }
+    // The local control interface for other programs; exists once start() has run.
+    ControlService &control() { return *m_control; }
+    // Opens the window 「外部制御」.
+    void showControlWindow();
 
     // Called after each step of start-up; tests look at the windows there.
     void setStepObserver(std::function<void(Step)> observer) { m_observer = std::move(observer); }
 
 private:
     void step(Step done);
+    void startControl();
 
     QString m_modelName;
     QString m_programFolder;
@@ -81,6 +89,8 @@ private:
     std::unique_ptr<frmCtl> m_ctl;
     std::unique_ptr<DisplayController> m_controller;
     std::unique_ptr<RouteRoom> m_routes;
+    std::unique_ptr<ControlService> m_control;
+    std::unique_ptr<ControlWindow> m_controlWindow;
     std::function<void(Step)> m_observer;
 };
 

@@ -94,6 +94,9 @@ public:
     QSize designSize() const override { return {PanelWidth, PanelHeight}; }
     double liveTimeMs() const override;
     QImage renderAt(double scrollClockMs, double scale) override;
+    StripLayer stripLayer(double scale) const override;
+    int stripXAt(double scrollClockMs, double scale) const override;
+    bool stripScrolling() const override;
     // While full screen the window's own place is kept here, and the settings save it.
     void setWindowedPos(std::optional<QPoint> pos) { m_windowedPos = pos; }
     std::optional<QPoint> windowedPos() const { return m_windowedPos; }

@@ -7,6 +7,7 @@
 #include "app/Form1.h"
 #include "app/PanelLabel.h"
 #include "app/PanelPart.h"
+#include "common/Color.h"
 #include "common/DisplayScale.h"
 #include "controls/ChimeiCtl_DX.h"
 #include "controls/M_Degit.h"
@@ -85,6 +86,31 @@ QImage Form1::renderAt(double scrollClockMs, double scale)
     }
     painter.end();
     return image;
+}
+
+FrameSource::StripLayer Form1::stripLayer(double scale) const
+{
+    if (!(scale >= MinDisplayScale && scale <= MaxDisplayScale) || !ChimeiCtl ||
+        ChimeiCtl->isHidden())
+        return {};
+    StripLayer layer;
+    layer.window = scaledRect(designRect(ChimeiCtl), scale);
+    layer.background = toQColor(ChimeiCtl->BackColor()).rgb();
+    layer.strip = ChimeiCtl->stripAt(scale);
+    layer.top = scaledEdge(ChimeiCtlBase::StripTop, scale);
+    // The strip image is modified only through a detach, which gives it a new key.
+    layer.key = layer.strip.cacheKey() ^ (qint64(layer.background) << 40);
+    return layer;
+}
+
+int Form1::stripXAt(double scrollClockMs, double scale) const
+{
+    return ChimeiCtl ? ChimeiCtl->stripXAt(scrollClockMs, scale) : 0;
+}
+
+bool Form1::stripScrolling() const
+{
+    return ChimeiCtl && ChimeiCtl->isScrolling();
 }
 
 } // namespace faruna

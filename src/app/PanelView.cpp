@@ -276,7 +276,17 @@ std::unique_ptr<QMenu> PanelView::createMenu()
         routes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
         connect(routes, &QAction::triggered, this, [this] { m_openRouteList(); });
     }
+    addControlItems(*menu);
     return menu;
+}
+
+void PanelView::addControlItems(QMenu &menu)
+{
+    if (!m_openControlWindow)
+        return;
+    menu.addSeparator();
+    connect(menu.addAction(QStringLiteral("外部制御...")), &QAction::triggered, this,
+            [this] { m_openControlWindow(); });
 }
 
 bool PanelView::eventFilter(QObject *watched, QEvent *event)

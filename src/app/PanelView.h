@@ -63,6 +63,11 @@ public:
     using MenuPresenter = std::function<void(QMenu &, const QPoint &)>;
     void setMenuPresenter(MenuPresenter presenter) { m_presentMenu = std::move(presenter); }
     using FileChooser = std::function<QString(const QString &suggested)>;
+    // What 「外部制御...」 opens (the menu has the item only when set).
+    void setControlWindowOpener(std::function<void()> open)
+    {
+        m_openControlWindow = std::move(open);
+    }
     void setSaveFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
 protected:
@@ -73,6 +78,7 @@ private:
     void applyFullScreen(QScreen *screen);
     void applyWindowed(QScreen *screen, bool moveOntoScreen);
     void remember();
+    void addControlItems(QMenu &menu);
 
     Form1 &m_panel;
     QString m_viewFile;
@@ -80,6 +86,7 @@ private:
     MenuPresenter m_presentMenu;
     FileChooser m_chooseFile;
     std::function<void()> m_openRouteList;
+    std::function<void()> m_openControlWindow;
 };
 
 } // namespace faruna

@@ -240,6 +240,12 @@ double ChimeiCtlBase::shownAtMs() const
     return m_scroll.running() ? m_shownAt : m_clock->nowMs();
 }
 
+int ChimeiCtlBase::stripXAt(double scrollClockMs, double scale) const
+{
+    const ChimeiScroll scroll = m_scroll.at(scrollClockMs, m_speed, m_scrollStartWait);
+    return scale == 1.0 ? scroll.x() : scaledEdge(scroll.shownPosition(), scale);
+}
+
 void ChimeiCtlBase::paintAt(QPainter &painter, const QPoint &topLeft, double scale,
                             double scrollClockMs) const
 {

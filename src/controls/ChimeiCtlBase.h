@@ -113,6 +113,10 @@ public:
     // its scroll is touched. At the time and scale the window shows, the pixels are the window's.
     void paintAt(QPainter &painter, const QPoint &topLeft, double scale,
                  double scrollClockMs) const;
+    // What paintAt draws, as parts: the window filled with BackColor and stripAt(scale) standing
+    // at (stripXAt(scrollClockMs, scale), the scaled StripTop) inside it.
+    const QImage &stripAt(double scale) const { return stripAtScale(scale); }
+    int stripXAt(double scrollClockMs, double scale) const;
 
 signals:
     // Every setter reports the key of its property, as the host's design data names it.

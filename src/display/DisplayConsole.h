@@ -4,6 +4,7 @@
 // it; nothing here knows a widget.
 
 #include <QString>
+#include <optional>
 
 namespace faruna {
 
@@ -57,6 +58,9 @@ public:
     virtual CommandResult runBacklight(int state) = 0;
     virtual CommandResult runLateNight(bool on) = 0;
     virtual CommandResult runTape(TapeAction action) = 0;
+    // The stop-name scroll's speed (1..2000) and pause (0..3000 ms), each when given, as the
+    // scroll bars set them.
+    virtual CommandResult runScroll(std::optional<int> speed, std::optional<int> pauseMs) = 0;
 };
 
 } // namespace faruna

@@ -74,6 +74,19 @@ void DisplayController::tape(TapeAction action, Done done)
     enqueue([this, action] { return m_console.runTape(action); }, std::move(done));
 }
 
+void DisplayController::setScroll(std::optional<int> speed, std::optional<int> pauseMs, Done done)
+{
+    if ((speed && (*speed < 1 || *speed > 2000)) ||
+        (pauseMs && (*pauseMs < 0 || *pauseMs > 3000))) {
+        if (done)
+            done(CommandResult::invalid(QStringLiteral(
+                "スクロール速度は1～2000、間隔は0～3000ミリ秒で指定してください。")));
+        return;
+    }
+    enqueue([this, speed, pauseMs] { return m_console.runScroll(speed, pauseMs); },
+            std::move(done));
+}
+
 void DisplayController::enqueue(std::function<CommandResult()> run, Done done)
 {
     m_queue.push_back({std::move(run), std::move(done)});

@@ -32,6 +32,8 @@ public:
     void setBacklight(int state, Done done = {});
     void setLateNight(bool on, Done done = {});
     void tape(TapeAction action, Done done = {});
+    // Speed 1..2000 and pause 0..3000 ms, each when given.
+    void setScroll(std::optional<int> speed, std::optional<int> pauseMs, Done done = {});
 
     // Calls made that have not run yet.
     int pending() const { return int(m_queue.size()); }

@@ -4,6 +4,7 @@
 // take their frames from it.
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 namespace faruna {
@@ -23,6 +24,24 @@ public:
     // for, earlier than the last one too; the live view and its scroll are left as they are.
     // A null image for a scale out of range.
     virtual QImage renderAt(double scrollClockMs, double scale) = 0;
+
+    // The stop-name strip as a layer of its own, for views that move it themselves: what
+    // renderAt draws inside `window` is `background` with `strip` standing at
+    // (stripXAt(time, scale), top) in it. `key` changes whenever the strip's pixels or the
+    // background change. A null strip when the display has none.
+    struct StripLayer
+    {
+        QRect window;
+        QRgb background = 0;
+        QImage strip;
+        int top = 0;
+        qint64 key = 0;
+    };
+    virtual StripLayer stripLayer(double scale) const = 0;
+    // Where the strip stands in its window at scrollClockMs, pixels at scale.
+    virtual int stripXAt(double scrollClockMs, double scale) const = 0;
+    // True while a name too long for the strip scrolls.
+    virtual bool stripScrolling() const = 0;
 };
 
 } // namespace faruna

@@ -753,4 +753,16 @@ CommandResult frmCtl::runTape(TapeAction action)
     return CommandResult::done();
 }
 
+CommandResult frmCtl::runScroll(std::optional<int> speed, std::optional<int> pauseMs)
+{
+    if (const QString why = refusal(HScroll1[0]); !why.isEmpty())
+        return CommandResult::refused(why);
+    // Each bar runs its own change handler when its value really changes.
+    if (speed)
+        HScroll1[0]->setValue(*speed);
+    if (pauseMs)
+        HScroll1[1]->setValue(*pauseMs);
+    return CommandResult::done();
+}
+
 } // namespace faruna

@@ -17,6 +17,7 @@
 #include "editor/RouteListDialog.h"
 #include "editor/RouteRoom.h"
 #include "editor/StopPage.h"
+#include "control/ControlWindow.h"
 #include "operation/TapeGroup.h"
 #include "operation/frmCtl.h"
 #include "settings/frmOption.h"
@@ -204,6 +205,11 @@ const std::vector<Shot> &shots()
         {"editor.png", [](App &app) -> QWidget & { return routeEditor(app, 1); }},
         {"editor-stops.png", [](App &app) -> QWidget & { return routeEditor(app, 0); }},
         {"editor-tape.png", [](App &app) -> QWidget & { return routeEditor(app, 2); }},
+        // The window "外部制御..." opens, as a model that has not switched it on sees it.
+        {"control-window.png",
+         [](App &app) -> QWidget & {
+             return *new ControlWindow(app.control(), &app.controlPanel());
+         }},
     };
     return table;
 }

@@ -1,0 +1,108 @@
+#include "ControlService.h"
+
+#include "control/ControlToken.h"
+#include "settings/ModelSettings.h"
+
+#include <QDir>
+
+namespace faruna {
+
+namespace {
+
+const QString SectionName = QString::fromLatin1(ControlService::Section);
+
+} // namespace
+
+ControlService::ControlService(Parts parts, QObject *parent)
+    : QObject(parent), m_parts(std::move(parts))
+{
+    m_server =
+        std::make_unique<ControlServer>(m_parts.model, m_parts.controller, m_parts.frames,
+                                        ControlServer::Context{m_parts.modelName, m_parts.scale});
+}
+
+ControlService::~ControlService() = default;
+
+bool ControlService::start(QString *error)
+{
+    return !enabled() || apply(error);
+}
+
+bool ControlService::enabled() const
+{
+    return m_parts.settings.value(SectionName, QStringLiteral("enabled")) == QStringLiteral("1");
+}
+
+quint16 ControlService::configuredPort() const
+{
+    bool ok = false;
+    const uint port = m_parts.settings.value(SectionName, QStringLiteral("port")).toUInt(&ok);
+    return ok && port >= 1024 && port <= 65535 ? quint16(port) : DefaultPort;
+}
+
+QString ControlService::tokenPath() const
+{
+    return ControlToken::pathFor(m_parts.folder, m_parts.modelName);
+}
+
+bool ControlService::setEnabled(bool on, QString *error)
+{
+    m_parts.settings.setValue(SectionName, QStringLiteral("enabled"),
+                              on ? QStringLiteral("1") : QStringLiteral("0"));
+    const bool saved = save(error);
+    return apply(error) && saved;
+}
+
+bool ControlService::setPort(quint16 port, QString *error)
+{
+    m_parts.settings.setValue(SectionName, QStringLiteral("port"), QString::number(port));
+    const bool saved = save(error);
+    return apply(error) && saved;
+}
+
+bool ControlService::renewToken(QString *error)
+{
+    const QByteArray token = ControlToken::renew(tokenPath(), error);
+    if (token.isEmpty())
+        return false;
+    if (listening()) {
+        m_token = token;
+        m_server->setToken(m_token);
+    }
+    emit changed();
+    return true;
+}
+
+bool ControlService::apply(QString *error)
+{
+    m_server->close();
+    m_token.clear();
+    m_server->setToken({});
+    bool ok = true;
+    if (enabled()) {
+        QDir().mkpath(m_parts.folder);
+        m_token = ControlToken::readOrCreate(tokenPath(), error);
+        // Without a token the server still lets programs read, but no command is taken.
+        m_server->setToken(m_token);
+        ok = m_server->listen(configuredPort(), error) && !m_token.isEmpty();
+    }
+    emit changed();
+    return ok;
+}
+
+bool ControlService::save(QString *error)
+{
+    return m_parts.settings.save(error);
+}
+
+QString ControlService::panelUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/panel").arg(configuredPort());
+}
+
+QString ControlService::apiUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/api/v1/").arg(configuredPort());
+}
+
+} // namespace faruna

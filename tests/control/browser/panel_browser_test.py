@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""The live panel page in Debian's Chromium: its screenshot equals the panel window's own pixels
+where nothing moves, and after a remote step the page shows the new fares within 100 ms.
+
+Usage: panel_browser_test.py PANEL_HOST"""
+
+import json
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+import zlib
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+WIDTH, HEIGHT = 502, 292
+
+
+def png_rgba(data):
+    """Pixels of an 8-bit RGB or RGBA PNG (as Chromium writes screenshots), row by row."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, idat, width = 8, b"", 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and colour in (2, 6) and interlace == 0
+            channels = 4 if colour == 6 else 3
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = previous[i]
+            c = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line) if channels == 4 else
+                    b"".join(bytes(line[i:i + 3]) + b"\xff" for i in range(0, stride, 3)))
+        previous = line
+    return width, height, rows
+
+
+def wait_until(check, seconds=10.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = check()
+        if value:
+            return value
+        time.sleep(0.01)  # polling a browser from outside: there is no signal to wait on
+    raise AssertionError("timed out")
+
+
+def compare(driver, host, folder, name):
+    shot = driver.get_screenshot_as_png()
+    width, height, rows = png_rgba(shot)
+    path = os.path.join(folder, name + ".rgba")
+    host.stdin.write(f"window {path}\n")
+    host.stdin.flush()
+    assert host.stdout.readline().split() == ["done", str(WIDTH), str(HEIGHT)]
+    expected = open(path, "rb").read()
+    differing = []
+    for y in range(HEIGHT):
+        got = rows[y][:WIDTH * 4]
+        want = expected[y * WIDTH * 4:(y + 1) * WIDTH * 4]
+        differing += [(x, y, got[x * 4:x * 4 + 3].hex(), want[x * 4:x * 4 + 3].hex())
+                      for x in range(WIDTH) if got[x * 4:x * 4 + 3] != want[x * 4:x * 4 + 3]]
+    assert not differing, f"{name}: {len(differing)} pixels differ from the window: {differing[:8]}"
+
+
+def main():
+    host = subprocess.Popen([sys.argv[1]], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            text=True)
+    driver = None
+    try:
+        ready = host.stdout.readline().split()
+        assert ready[0] == "ready", ready
+        port, token = int(ready[1]), ready[2]
+        with tempfile.TemporaryDirectory() as folder:
+            options = webdriver.ChromeOptions()
+            options.binary_location = "/usr/bin/chromium"
+            for flag in ("--headless", "--disable-gpu", "--no-first-run",
+                         "--disable-background-networking", "--disable-component-update",
+                         "--disable-sync", "--force-color-profile=srgb",
+                         "--force-device-scale-factor=1", "--window-size=800,600",
+                         "--hide-scrollbars", f"--user-data-dir={folder}/profile"):
+                options.add_argument(flag)
+            if os.geteuid() == 0:
+                options.add_argument("--no-sandbox")
+            driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+            driver.get(f"http://127.0.0.1:{port}/panel?background=00ff00")
+            shown = "return window.farunaPanel"
+            wait_until(lambda: (driver.execute_script(shown) or {}).get("strips", 0) > 0 and
+                       driver.execute_script(shown)["pictures"] > 0)
+            compare(driver, host, folder, "first stop")
+
+            before = driver.execute_script(shown)["sequence"]
+            driver.execute_script("""
+                const before = window.farunaPanel.sequence;
+                window.farunaStepAt = performance.now();
+                window.farunaStepShownMs = null;
+                const look = () => {
+                  if (window.farunaPanel.sequence !== before)
+                    window.farunaStepShownMs = performance.now() - window.farunaStepAt;
+                  else
+                    requestAnimationFrame(look);
+                };
+                requestAnimationFrame(look);""")
+            request = urllib.request.Request(
+                f"http://127.0.0.1:{port}/api/v1/step", method="POST",
+                data=json.dumps({"direction": "forward"}).encode(),
+                headers={"Authorization": f"Bearer {token}", "Content-Type": "application/json"})
+            answer = json.load(urllib.request.urlopen(request, timeout=10))
+            assert answer["ok"] and answer["state"]["record"]["position"] == 2, answer
+            elapsed = wait_until(lambda: driver.execute_script("return window.farunaStepShownMs"))
+            print(f"step shown in the page after {elapsed:.1f} ms (sequence {before} -> "
+                  f"{driver.execute_script(shown)['sequence']})")
+            assert elapsed < 100, f"the page showed the step after {elapsed:.1f} ms"
+            # The last rows may decode a frame after the sequence changed.
+            wait_until(lambda: driver.execute_script(shown)["sequence"] == answer["state"]["sequence"])
+            compare(driver, host, folder, "second stop")
+    finally:
+        if driver:
+            driver.quit()
+        if host.poll() is None:
+            host.stdin.write("quit\n")
+            host.stdin.flush()
+            try:
+                host.wait(10)
+            except subprocess.TimeoutExpired:
+                host.kill()
+                raise
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
