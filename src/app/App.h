@@ -13,6 +13,7 @@ class DisplayModel;
 class Form1;
 class ModelSettings;
 class PanelView;
+class StopAnnouncer;
 class frmCtl;
 class frmOption;
 
@@ -60,6 +61,11 @@ public:
     DisplayModel &displayModel() { return *m_model; }
     // Drives the display as the console's controls do; exists once start() has run.
     DisplayController &displayController() { return *m_controller; }
+    // The stop button, the driver's messages and the generated announcements; exists once
+    // start() has run.
+    StopAnnouncer &announcer() { return *m_announcer; }
+    // The settings problems told to the user once the windows are up (empty: nothing to tell).
+    QString settingsProblemText() const;
 
     // Called after each step of start-up; tests look at the windows there.
     void setStepObserver(std::function<void(Step)> observer) { m_observer = std::move(observer); }
@@ -77,6 +83,7 @@ private:
     std::unique_ptr<frmOption> m_options;
     std::unique_ptr<frmCtl> m_ctl;
     std::unique_ptr<DisplayController> m_controller;
+    std::unique_ptr<StopAnnouncer> m_announcer;
     std::function<void(Step)> m_observer;
 };
 

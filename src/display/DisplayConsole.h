@@ -57,6 +57,9 @@ public:
     virtual CommandResult runBacklight(int state) = 0;
     virtual CommandResult runLateNight(bool on) = 0;
     virtual CommandResult runTape(TapeAction action) = 0;
+    // The passengers' stop button: lights 「とまります」 (DisplayState::stopRequested). A press
+    // while it is lit does nothing and is done, as a latched button is.
+    virtual CommandResult runStopRequest() = 0;
 };
 
 } // namespace faruna

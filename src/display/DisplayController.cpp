@@ -74,6 +74,11 @@ void DisplayController::tape(TapeAction action, Done done)
     enqueue([this, action] { return m_console.runTape(action); }, std::move(done));
 }
 
+void DisplayController::requestStop(Done done)
+{
+    enqueue([this] { return m_console.runStopRequest(); }, std::move(done));
+}
+
 void DisplayController::enqueue(std::function<CommandResult()> run, Done done)
 {
     m_queue.push_back({std::move(run), std::move(done)});

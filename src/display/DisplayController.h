@@ -32,6 +32,9 @@ public:
     void setBacklight(int state, Done done = {});
     void setLateNight(bool on, Done done = {});
     void tape(TapeAction action, Done done = {});
+    // A passenger presses the stop button: the lamp 「とまります」 lights, the chime and the
+    // announcement follow. Refused while the display is erased; done without effect while lit.
+    void requestStop(Done done = {});
 
     // Calls made that have not run yet.
     int pending() const { return int(m_queue.size()); }

@@ -3,10 +3,13 @@
 #include "operation/ConsoleWidgets.h"
 #include "operation/frmCtl.h"
 #include "reslib/OsInfo.h"
+#include "settings/ModelSettings.h"
 #include "settings/WrapPushButton.h"
 #include "settings/frmOption.h"
 #include "sound/JTalkEngine.h"
 #include "sound/VoiceDialog.h"
+
+#include <QFileInfo>
 
 namespace faruna {
 
@@ -35,11 +38,26 @@ void TapeGroup::setEngineFactory(mdlM_Tape::EngineFactory factory)
     engineFactory() = std::move(factory);
 }
 
-std::unique_ptr<SpeechEngine> TapeGroup::makeEngine() const
+std::unique_ptr<SpeechEngine> TapeGroup::makeEngine()
 {
     if (engineFactory())
         return engineFactory()();
-    return JTalkEngine::create(loadVoiceSettings(m_voiceFile));
+    return JTalkEngine::create(storedVoiceSettings());
+}
+
+VoiceSettings TapeGroup::storedVoiceSettings()
+{
+    if (!m_settings)
+        return loadVoiceSettings(m_voiceFile);
+    if (m_settings->hasSection(voiceSectionName()))
+        return voiceSettingsFrom(m_settings->section(voiceSectionName()));
+    const VoiceSettings earlier = loadVoiceSettings(m_voiceFile);
+    // Carried over once, when there was a file; it stays as it is and is not read again.
+    if (QFileInfo(m_voiceFile).isFile()) {
+        m_settings->setSection(voiceSectionName(), voiceSection(earlier));
+        m_settings->save();
+    }
+    return earlier;
 }
 
 void TapeGroup::createControls(QWidget *window)
@@ -131,8 +149,19 @@ void TapeGroup::cmdTapeStop_Click()
 
 void TapeGroup::cmdTapeSet_Click()
 {
-    if (SpeechEngine *engine = m_tape.engine())
-        adjustVoice(*engine, installedVoices(), m_voiceFile, &m_console);
+    if (SpeechEngine *engine = m_tape.engine()) {
+        if (!m_settings) {
+            adjustVoice(*engine, installedVoices(), m_voiceFile, &m_console);
+            return;
+        }
+        adjustVoice(
+            *engine, installedVoices(),
+            [this](const VoiceSettings &chosen) {
+                m_settings->setSection(voiceSectionName(), voiceSection(chosen));
+                m_settings->save();
+            },
+            &m_console);
+    }
 }
 
 void TapeGroup::setGroupCaption(const QString &caption)

@@ -91,6 +91,7 @@ public:
     CommandResult runBacklight(int state) override;
     CommandResult runLateNight(bool on) override;
     CommandResult runTape(TapeAction action) override;
+    CommandResult runStopRequest() override;
 
     CtrlDataInfo GetCtrlDataInfo() const;
     // A stored value that does not fit its control fails; what was set before it stays.

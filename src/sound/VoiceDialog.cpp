@@ -211,13 +211,23 @@ void VoiceDialog::setSettings(const VoiceSettings &settings)
 bool adjustVoice(SpeechEngine &engine, const QStringList &voices, const QString &settingsPath,
                  QWidget *owner)
 {
+    return adjustVoice(
+        engine, voices,
+        [&settingsPath](const VoiceSettings &chosen) { saveVoiceSettings(settingsPath, chosen); },
+        owner);
+}
+
+bool adjustVoice(SpeechEngine &engine, const QStringList &voices,
+                 const std::function<void(const VoiceSettings &)> &keep, QWidget *owner)
+{
     VoiceDialog dialog(engine, voices, owner);
     const bool ok = responder() ? responder()(dialog) : dialog.exec() == QDialog::Accepted;
     if (!ok)
         return false;
     const VoiceSettings chosen = dialog.settings();
     engine.setVoiceSettings(chosen);
-    saveVoiceSettings(settingsPath, chosen);
+    if (keep)
+        keep(chosen);
     return true;
 }
 

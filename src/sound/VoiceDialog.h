@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -71,6 +72,9 @@ QString voiceDisplayName(const QString &path);
 // written to `settingsPath`. True when OK was pressed.
 bool adjustVoice(SpeechEngine &engine, const QStringList &voices, const QString &settingsPath,
                  QWidget *owner);
+// The same, the choice handed to `keep` on OK (the model's settings keep it).
+bool adjustVoice(SpeechEngine &engine, const QStringList &voices,
+                 const std::function<void(const VoiceSettings &)> &keep, QWidget *owner);
 
 // Tests answer the dialog in its place: the responder gets the open dialog and returns whether
 // to accept it. An empty responder restores the real dialog.
