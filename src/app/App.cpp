@@ -112,12 +112,12 @@ void App::start()
     m_announcer = std::make_unique<StopAnnouncer>(
         panel, *m_ctl, *m_model, *m_controller, *m_modelSettings,
         [this]() -> SpeechEngine * { return m_ctl->tape().tape().engine(); });
-    m_ctl->tape().tape().setTapeGenerator([this] {
+    m_announcer->serveTape(m_ctl->tape().tape(), [this] {
         const FareData &fare = m_ctl->fareData();
         QStringList stops;
         for (int i = 0; i < fare.DataCount && i < FareTableSize; ++i)
             stops << fare.FareTable[size_t(i)].StopName;
-        return m_announcer->generatedTape(stops);
+        return stops;
     });
     m_view->setStopMenuItems([this](QMenu &menu) { m_announcer->addMenuItems(menu); });
     m_options->setControlPanel(m_ctl.get());

@@ -8,6 +8,7 @@
 #include "sound/AudioMixer.h"
 #include "sound/SampleBuffer.h"
 #include "sound/SpeechEngine.h"
+#include "sound/mdlM_Tape.h"
 #include "stop/MessageWindow.h"
 #include "stop/StopLamp.h"
 
@@ -228,6 +229,13 @@ std::vector<TapeEntry> StopAnnouncer::generatedTape(const QStringList &stops) co
     if (!m_announcer.generate)
         return {};
     return generateTape(stops, m_announcer);
+}
+
+void StopAnnouncer::serveTape(mdlM_Tape &tape, std::function<QStringList()> stops)
+{
+    tape.setTapeGenerator([this, stops = std::move(stops)] {
+        return generatedTape(stops ? stops() : QStringList());
+    });
 }
 
 QByteArray StopAnnouncer::builtinChime()

@@ -26,6 +26,7 @@ class DisplayController;
 class DisplayModel;
 class Form1;
 class ModelSettings;
+class mdlM_Tape;
 class SampleBuffer;
 class SpeechEngine;
 class StopLamp;
@@ -70,6 +71,9 @@ public:
 
     // The tape for a route with these stops when the option is on; no entries when it is off.
     std::vector<TapeEntry> generatedTape(const QStringList &stops) const;
+    // Builds the tape of every route without a tape file from the stops `stops` gives (the
+    // route in service's, read when its tape is put in service).
+    void serveTape(mdlM_Tape &tape, std::function<QStringList()> stops);
 
     // The chime at the mixer's rate: the user's wave, or the built-in 「ピンポーン」 when there is
     // none or it cannot be read.
