@@ -47,6 +47,11 @@ public:
     // Adds a pair (its 表記 folded as speech folds it); false with the reason when refused.
     bool add(const QString &written, const QString &reading, QString *why = nullptr);
     bool remove(const QString &written);
+    // A pair of this 表記 (folded as speech folds it) is in the dictionary.
+    bool contains(const QString &written) const
+    {
+        return m_byWritten.contains(foldVariantKanji(written.trimmed()));
+    }
     // The pairs in the order added.
     const std::vector<std::pair<QString, QString>> &entries() const { return m_entries; }
     int size() const { return int(m_entries.size()); }
