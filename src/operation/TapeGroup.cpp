@@ -1,5 +1,6 @@
 #include "TapeGroup.h"
 
+#include "common/FileSystem.h"
 #include "operation/ConsoleWidgets.h"
 #include "operation/frmCtl.h"
 #include "reslib/OsInfo.h"
@@ -149,19 +150,22 @@ void TapeGroup::cmdTapeStop_Click()
 
 void TapeGroup::cmdTapeSet_Click()
 {
-    if (SpeechEngine *engine = m_tape.engine()) {
+    SpeechEngine *engine = m_tape.engine();
+    if (!engine)
+        return;
+    const QString folder = withSeparator(m_options.Text2[1]->text());
+    const auto keep = [this](const VoiceSettings &chosen) {
         if (!m_settings) {
-            adjustVoice(*engine, installedVoices(), m_voiceFile, &m_console);
+            saveVoiceSettings(m_voiceFile, chosen);
             return;
         }
-        adjustVoice(
-            *engine, installedVoices(),
-            [this](const VoiceSettings &chosen) {
-                m_settings->setSection(voiceSectionName(), voiceSection(chosen));
-                m_settings->save();
-            },
-            &m_console);
-    }
+        m_settings->setSection(voiceSectionName(), voiceSection(chosen));
+        m_settings->save();
+    };
+    adjustVoice(*engine, installedVoices(), keep, &m_console,
+                folder.isEmpty() ? QString() : findDataFile(folder, Readings::fileName()));
+    // The dictionary may have been edited there: read again when it has changed.
+    m_tape.loadReadings(folder);
 }
 
 void TapeGroup::setGroupCaption(const QString &caption)

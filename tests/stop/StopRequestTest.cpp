@@ -5,6 +5,8 @@
 #include "display/DisplayRig.h"
 #include "operation/Hy3Writer.h"
 #include "settings/ModelSettings.h"
+#include "sound/ReadingsDialog.h"
+#include "sound/VoiceDialog.h"
 #include "stop/MessageWindow.h"
 #include "stop/StopAnnouncer.h"
 #include "stop/StopLamp.h"
@@ -12,6 +14,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -304,4 +307,47 @@ TEST_F(StopRequest, TheBroadcastFoldersReadingsReachTheAnnouncer)
     // The bad line is named where the tape's problems are.
     EXPECT_TRUE(rig.ctl->grpM_Tape->toolTip().contains(QStringLiteral("YOMI.CSV 2行目")))
         << rig.ctl->grpM_Tape->toolTip().toStdString();
+}
+
+TEST_F(StopRequest, TheVoiceAdjustmentEditsTheReadingsDictionary)
+{
+    rig.ctl->SetRouteAsKeyed(QStringLiteral("123"), QStringLiteral("1"));
+    const QString path = rig.dir.filePath(QStringLiteral("yomi.csv"));
+    writeFile(path, QByteArray("日本橋,にっぽんばし\r\n堺,さかい\r\n"));
+    QString shownProblem;
+    setReadingsDialogResponder([&](ReadingsDialog &dialog) {
+        shownProblem = dialog.statusText();
+        EXPECT_EQ(dialog.tblPairs->rowCount(), 1);
+        // A bad pair is refused with its reason; a good one is added, tried, another deleted.
+        dialog.txtWritten->setText(QStringLiteral("放"));
+        dialog.txtReading->setText(QStringLiteral("はな"));
+        EXPECT_FALSE(dialog.addPair());
+        dialog.txtWritten->setText(QStringLiteral("放出"));
+        dialog.txtReading->setText(QStringLiteral("はなてん"));
+        dialog.cmdAdd->click();
+        EXPECT_EQ(dialog.tblPairs->rowCount(), 2);
+        EXPECT_EQ(dialog.tblPairs->item(1, 0)->text(), QStringLiteral("放出"));
+        dialog.cmdTry->click();
+        dialog.tblPairs->selectRow(0);
+        dialog.cmdDelete->click();
+        EXPECT_EQ(dialog.tblPairs->rowCount(), 1);
+        return true;
+    });
+    setVoiceDialogResponder([](VoiceDialog &dialog) {
+        EXPECT_TRUE(dialog.cmdReadings->isVisibleTo(&dialog));
+        dialog.cmdReadings->click();
+        return false; // the voice itself is left as it was
+    });
+    rig.spoken.clear();
+    rig.ctl->tape().cmdTapeSet_Click();
+    setVoiceDialogResponder({});
+    setReadingsDialogResponder({});
+    EXPECT_TRUE(shownProblem.contains(QStringLiteral("2行目"))) << shownProblem.toStdString();
+    // 試聴 spoke the 表記 read with the table.
+    EXPECT_TRUE(std::find(rig.spoken.begin(), rig.spoken.end(),
+                          QStringLiteral("speakWith:はなてん")) != rig.spoken.end());
+    EXPECT_EQ(readFile(path), QByteArray("表記,読み\r\n放出,はなてん\r\n"));
+    // The announcer reads the dictionary again.
+    EXPECT_EQ(rig.ctl->tape().tape().readings()->apply(QStringLiteral("放出")),
+              QStringLiteral("はなてん"));
 }
