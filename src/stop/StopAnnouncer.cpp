@@ -9,6 +9,7 @@
 #include "sound/SampleBuffer.h"
 #include "sound/SpeechEngine.h"
 #include "sound/mdlM_Tape.h"
+#include "stop/AnnouncerDialog.h"
 #include "stop/MessageWindow.h"
 #include "stop/StopLamp.h"
 
@@ -181,6 +182,8 @@ void StopAnnouncer::addMenuItems(QMenu &menu)
     connect(stop, &QAction::triggered, this, &StopAnnouncer::pressStopButton);
     connect(menu.addAction(QStringLiteral("案内放送...")), &QAction::triggered, this,
             &StopAnnouncer::showMessageWindow);
+    connect(menu.addAction(QStringLiteral("放送の設定...")), &QAction::triggered, this,
+            [this] { editAnnouncer(*this, &m_panel); });
 }
 
 bool StopAnnouncer::setStopSettings(const StopSettings &settings)

@@ -57,7 +57,7 @@ public:
     void speakMessage(int index);
     void showMessageWindow();
 
-    // The panel menu's items: 「降車ボタン」 and 「案内放送...」.
+    // The panel menu's items: 「降車ボタン」, 「案内放送...」 and 「放送の設定...」.
     void addMenuItems(QMenu &menu);
 
     const StopSettings &stopSettings() const { return m_stop; }

@@ -7,11 +7,16 @@
 #include "operation/TapeGroup.h"
 #include "operation/frmCtl.h"
 #include "settings/ModelSettings.h"
+#include "stop/AnnouncerDialog.h"
 #include "stop/StopAnnouncer.h"
 #include "support/TestSupport.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QKeySequenceEdit>
+#include <QLineEdit>
 #include <QMenu>
+#include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -143,4 +148,39 @@ TEST_F(StopApp, ThePanelMenuPressesTheStopButtonAndOpensTheMessages)
     action(*menu, QStringLiteral("案内放送..."))->trigger();
     ASSERT_NE(app.announcer().messageWindow(), nullptr);
     EXPECT_TRUE(app.announcer().messageWindow()->isVisible());
+}
+
+TEST_F(StopApp, TheAnnouncerSettingsChooseTheKeyAndThePhrases)
+{
+    App app(QStringLiteral("bus"), folder.path());
+    app.start();
+    QString refusedKey;
+    setAnnouncerDialogResponder([&](AnnouncerDialog &dialog) {
+        EXPECT_EQ(dialog.keyStop->keySequence(), QKeySequence(Qt::Key_S));
+        EXPECT_FALSE(dialog.chkGenerate->isChecked());
+        // The console's key is refused and the dialog stays open.
+        dialog.keyStop->setKeySequence(QKeySequence(Qt::Key_PageDown));
+        dialog.accept();
+        refusedKey = dialog.statusText();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        dialog.keyStop->setKeySequence(QKeySequence(Qt::Key_F8));
+        dialog.txtStopText->setText(QStringLiteral("次、停まります。"));
+        dialog.chkGenerate->setChecked(true);
+        dialog.txtEach->setText(QStringLiteral("{停留所}です。"));
+        dialog.spnSound[1]->setValue(0);
+        dialog.accept();
+        return true;
+    });
+    auto menu = app.panelView().createMenu();
+    action(*menu, QStringLiteral("放送の設定..."))->trigger();
+    setAnnouncerDialogResponder({});
+    EXPECT_FALSE(refusedKey.isEmpty());
+    EXPECT_EQ(app.announcer().stopSettings().key, QKeySequence(Qt::Key_F8));
+    EXPECT_EQ(app.announcer().stopSettings().text, QStringLiteral("次、停まります。"));
+    EXPECT_TRUE(app.announcer().announcerSettings().generate);
+    EXPECT_EQ(app.announcer().announcerSettings().eachSound, 0);
+    const ModelSettings kept = saved();
+    EXPECT_EQ(kept.value("stop", "key"), QStringLiteral("F8"));
+    EXPECT_EQ(kept.value("announcer", "each"), QStringLiteral("{停留所}です。"));
+    EXPECT_EQ(kept.value("announcer", "generate"), QStringLiteral("1"));
 }
