@@ -189,7 +189,7 @@ TEST_F(PanelViewTest, MenuOnTheFaceOffersScalesScreensAndPictures)
             (QStringList{QStringLiteral("表示倍率"), QStringLiteral("全画面表示"),
                          QStringLiteral("表示するモニター"), QStringLiteral("パネルの画像をコピー"),
                          QStringLiteral("パネルの画像を保存..."), QStringLiteral("降車ボタン"),
-                         QStringLiteral("案内放送...")}));
+                         QStringLiteral("案内放送..."), QStringLiteral("放送の設定...")}));
     }
     EXPECT_EQ(scales,
               (QStringList{QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%"),
