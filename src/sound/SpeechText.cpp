@@ -65,6 +65,9 @@ QString Readings::refusal(const QString &written, const QString &reading)
         return QStringLiteral("1文字の表記は使えません（すべての名前が書き換わります）。");
     if (w.size() > MaxWrittenChars)
         return QStringLiteral("表記が長すぎます（%1文字まで）。").arg(MaxWrittenChars);
+    // A "#" first would make the line a comment when the file is read again.
+    if (w.startsWith(u'#'))
+        return QStringLiteral("表記を # で始めることはできません。");
     for (const QChar c : w) {
         if (c.category() == QChar::Other_Control || c == u',')
             return QStringLiteral("表記に使えない文字があります。");
