@@ -504,8 +504,8 @@ BENCHMARK(StopChimeEndToAnnouncement)
     ->Unit(benchmark::kMillisecond);
 
 // The tape of a route of 301 stops built from the stop names and prepared in the background,
-// while a 1 ms timer runs on the window's thread: the time to build it, to prepare it whole,
-// and the largest gap of the event loop meanwhile.
+// while a 1 ms timer runs on the window's thread: the time to build it, to prepare it (as far
+// as the speech cache holds), and the largest gap of the event loop meanwhile.
 void GeneratedTape301Stops(benchmark::State &state)
 {
     auto engine = makeEngine(state);
@@ -538,14 +538,26 @@ void GeneratedTape301Stops(benchmark::State &state)
             last = now;
         });
         tick.start(1);
-        runUntil([&] {
-            return std::all_of(texts.begin(), texts.end(),
-                               [&](const QString &t) { return engine->isPrepared(t); });
+        // Until every entry is ready, or the speech cache is full and preparing has stopped
+        // (nothing made for five seconds).
+        QElapsedTimer sinceMade;
+        sinceMade.start();
+        qint64 lastMadeMs = 0;
+        const auto connection = QObject::connect(engine.get(), &JTalkEngine::synthesised, [&] {
+            lastMadeMs = took.elapsed();
+            sinceMade.restart();
         });
-        state.SetIterationTime(took.elapsed() / 1000.0);
+        const auto prepared = [&] {
+            return int(std::count_if(texts.begin(), texts.end(),
+                                     [&](const QString &t) { return engine->isPrepared(t); }));
+        };
+        runUntil([&] { return prepared() == texts.size() || sinceMade.elapsed() > 5000; });
+        QObject::disconnect(connection);
+        state.SetIterationTime(lastMadeMs / 1000.0);
         state.counters["entries"] = double(texts.size());
+        state.counters["entries_prepared"] = prepared();
         state.counters["build_and_hand_over_ms"] = builtMs;
-        state.counters["prepared_s"] = took.elapsed() / 1000.0;
+        state.counters["prepared_s"] = lastMadeMs / 1000.0;
         state.counters["largest_loop_gap_ms"] = largestGapMs;
     }
     engine.reset();
