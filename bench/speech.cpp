@@ -1,18 +1,31 @@
 // Speech: how soon a press on "送り" is heard for a prepared announcement, what a cold
 // (not prepared) announcement costs, whether preparing a tape disturbs the window's frames, and
-// what quick presses on a tape not yet prepared cost the window and the machine.
+// what quick presses on a tape not yet prepared cost the window and the machine. The stop
+// button: press to the chime's first sample, the chime's end to the announcement's first
+// sample, and the generated tape of a 301-stop route prepared behind a running event loop.
 //
 //   bench_speech
 //   bench_speech --benchmark_filter=Cold
 //   bench_speech --benchmark_filter=QuickPresses
+//   bench_speech --benchmark_filter='StopKey|StopChime'
+//   bench_speech --benchmark_filter=GeneratedTape
 //
 // Speech plays into SDL's disk driver, paced in real time like a sound card. Needs Open JTalk
 // and a voice (scripts/setup installs them).
 
 #include "../tests/support/ChildProcesses.h"
+#include "app/Form1.h"
+#include "common/Fonts.h"
+#include "display/DisplayController.h"
+#include "display/DisplayModel.h"
+#include "settings/ModelSettings.h"
 #include "sound/AudioMixer.h"
 #include "sound/JTalkEngine.h"
+#include "sound/OpenJTalk.h"
+#include "sound/SampleBuffer.h"
+#include "stop/StopAnnouncer.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -327,11 +340,223 @@ void QuickPressesOnUnpreparedTape(benchmark::State &state)
 }
 BENCHMARK(QuickPressesOnUnpreparedTape)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
 
+// The console as far as the stop button needs one: it lights the lamp in the model.
+class StopOnlyConsole : public DisplayConsole
+{
+public:
+    explicit StopOnlyConsole(DisplayModel &model) : m_model(model) {}
+    CommandResult runSetRoute(const QString &, const QString &) override { return {}; }
+    CommandResult runStep(StepDirection) override { return {}; }
+    CommandResult runErase(bool) override { return {}; }
+    CommandResult runBacklight(int) override { return {}; }
+    CommandResult runLateNight(bool) override { return {}; }
+    CommandResult runTape(TapeAction) override { return {}; }
+    CommandResult runScroll(std::optional<int>, std::optional<int>) override { return {}; }
+    CommandResult runStopRequest() override
+    {
+        DisplayModel::Transaction update = m_model.begin();
+        update->stopRequested = true;
+        return {};
+    }
+
+private:
+    DisplayModel &m_model;
+};
+
+// The panel, its model and controller and the stop button, speaking through engine.
+struct StopRig
+{
+    explicit StopRig(JTalkEngine &engine)
+        : panel(QStringLiteral("bench")), console(model), controller(console),
+          settings(scratch().filePath(QStringLiteral("bench.conf"))),
+          announcer(panel, window, model, controller, settings, [&engine] { return &engine; })
+    {
+        announcer.engineReady();
+    }
+    void putOut()
+    {
+        DisplayModel::Transaction update = model.begin();
+        update->stopRequested = false;
+    }
+
+    DisplayModel model;
+    Form1 panel;
+    QWidget window;
+    StopOnlyConsole console;
+    DisplayController controller;
+    ModelSettings settings;
+    StopAnnouncer announcer;
+};
+
+// From the stop button's press (what its key runs) through the controller, the model and the
+// announcer to the mixing of the buffer that holds the chime's first sample.
+void StopKeyToChime(benchmark::State &state)
+{
+    auto engine = makeEngine(state);
+    if (!engine)
+        return;
+    AudioMixer &mixer = AudioMixer::instance();
+    StopRig rig(*engine);
+    const QString text = rig.announcer.stopSettings().text;
+    runUntil([&] { return engine->isPrepared(text); });
+    rig.announcer.chime(); // made once at the device's rate, as the first press makes it
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> phase(0, 11000);
+    std::vector<double> latencies;
+    std::uint64_t lateStarts = 0;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
+        const auto pressed = AudioMixer::Clock::now();
+        rig.announcer.pressStopButton();
+        std::optional<AudioMixer::Clock::time_point> start;
+        while (!(start = engine->channel().started()))
+            QCoreApplication::processEvents();
+        const double seconds = std::chrono::duration<double>(*start - pressed).count();
+        state.SetIterationTime(std::max(seconds, 0.0));
+        latencies.push_back(seconds * 1000);
+        lateStarts += seconds * mixer.sampleRate() > mixer.bufferFrames();
+        engine->Stop();
+        rig.putOut();
+    }
+    report(state, latencies);
+    state.counters["buffer_ms"] = 1000.0 * mixer.bufferFrames() / mixer.sampleRate();
+    state.counters["late_starts"] = double(lateStarts);
+    mixer.close();
+}
+BENCHMARK(StopKeyToChime)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// From the chime's last sample to the prepared announcement's first, on the mixed output
+// (manual clock): where the announcement's sound begins after the chime, in milliseconds.
+void StopChimeEndToAnnouncement(benchmark::State &state)
+{
+    AudioMixer &mixer = AudioMixer::instance();
+    mixer.close();
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(scratch().filePath(QStringLiteral("out.f32"))));
+    qputenv("SDL_DISKAUDIODELAY", "0");
+    mixer.setManualClock(true);
+    mixer.setRecording(true);
+    if (!mixer.open()) {
+        state.SkipWithError("no disk audio driver");
+        return;
+    }
+    auto engine = JTalkEngine::create({});
+    if (!engine) {
+        state.SkipWithError("Open JTalk or its voice is not installed");
+        return;
+    }
+    const QString text = QStringLiteral("次、とまります。");
+    engine->keepPrepared({text});
+    runUntil([&] { return engine->isPrepared(text); });
+    const auto chime = SampleBuffer::fromWave(StopAnnouncer::builtinChime(), mixer.sampleRate());
+    // The announcement's own leading silence, made once more on its own: not a gap.
+    const auto own = SampleBuffer::fromWave(
+        synthesize(*findOpenJTalk(), chooseVoice({}, installedVoices()), {}, text, false).wave,
+        mixer.sampleRate());
+    std::size_t lead = 0;
+    while (own && lead < own->frames() && own->data()[lead * SampleBuffer::Channels] == 0.0f)
+        ++lead;
+    std::vector<double> gaps;
+    for (auto _ : state) {
+        const std::uint64_t from = mixer.framesRendered();
+        engine->speakAfter(chime, text);
+        mixer.advance(int(chime->frames()) + 8 * mixer.bufferFrames());
+        const std::vector<float> out = mixer.recorded();
+        // The first sound after the chime's end (from + its frames), less the announcement's own
+        // leading silence.
+        const std::size_t end = std::size_t(from + chime->frames());
+        std::size_t first = end;
+        while (first * 2 < out.size() && out[first * 2] == 0.0f)
+            ++first;
+        const double ms =
+            1000.0 * (double(first) - double(end) - double(lead)) / mixer.sampleRate();
+        gaps.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+        engine->Stop();
+    }
+    report(state, gaps);
+    state.counters["buffer_ms"] = 1000.0 * mixer.bufferFrames() / mixer.sampleRate();
+    engine.reset();
+    mixer.close();
+    mixer.setManualClock(false);
+    mixer.setRecording(false);
+}
+BENCHMARK(StopChimeEndToAnnouncement)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// The tape of a route of 301 stops built from the stop names and prepared in the background,
+// while a 1 ms timer runs on the window's thread: the time to build it, to prepare it (as far
+// as the speech cache holds), and the largest gap of the event loop meanwhile.
+void GeneratedTape301Stops(benchmark::State &state)
+{
+    auto engine = makeEngine(state);
+    if (!engine)
+        return;
+    for (auto _ : state) {
+        QStringList stops;
+        for (int i = 0; i < 301; ++i)
+            stops << QStringLiteral("市役所前%1番").arg(i + 1);
+        QElapsedTimer took;
+        took.start();
+        AnnouncerSettings settings;
+        settings.generate = true;
+        const std::vector<TapeEntry> tape = generateTape(stops, settings);
+        QStringList texts;
+        for (const TapeEntry &entry : tape)
+            texts << entry.text;
+        engine->prepare(texts);
+        const double builtMs = took.nsecsElapsed() / 1e6;
+
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = clock.nsecsElapsed();
+        double largestGapMs = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            largestGapMs = std::max(largestGapMs, (now - last) / 1e6);
+            last = now;
+        });
+        tick.start(1);
+        // Until every entry is ready, or the speech cache is full and preparing has stopped
+        // (nothing made for five seconds).
+        QElapsedTimer sinceMade;
+        sinceMade.start();
+        qint64 lastMadeMs = 0;
+        const auto connection = QObject::connect(engine.get(), &JTalkEngine::synthesised, [&] {
+            lastMadeMs = took.elapsed();
+            sinceMade.restart();
+        });
+        const auto prepared = [&] {
+            return int(std::count_if(texts.begin(), texts.end(),
+                                     [&](const QString &t) { return engine->isPrepared(t); }));
+        };
+        runUntil([&] { return prepared() == texts.size() || sinceMade.elapsed() > 5000; });
+        QObject::disconnect(connection);
+        state.SetIterationTime(lastMadeMs / 1000.0);
+        state.counters["entries"] = double(texts.size());
+        state.counters["entries_prepared"] = prepared();
+        state.counters["build_and_hand_over_ms"] = builtMs;
+        state.counters["prepared_s"] = lastMadeMs / 1000.0;
+        state.counters["largest_loop_gap_ms"] = largestGapMs;
+    }
+    engine.reset();
+    AudioMixer::instance().close();
+}
+BENCHMARK(GeneratedTape301Stops)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
+    // The stop button's benchmarks put a panel on an offscreen screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    installFontSubstitutes();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

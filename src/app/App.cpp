@@ -7,7 +7,9 @@
 #include "app/PanelView.h"
 #include "app/QtTranslations.h"
 #include "app/mdlModel.h"
+#include "common/FileSystem.h"
 #include "common/Fonts.h"
+#include "common/MessageBox.h"
 #include "common/SafeSaveFile.h"
 #include "control/ControlService.h"
 #include "control/ControlWindow.h"
@@ -21,9 +23,11 @@
 #include "settings/mdlIniIoEx.h"
 #include "sound/VoiceSettings.h"
 #include "sound/mdlSndAPI.h"
+#include "stop/StopAnnouncer.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QScreen>
 
 namespace faruna {
@@ -64,17 +68,20 @@ App::App(QString modelName, QString programFolder)
     m_panel = std::make_unique<Form1>(m_modelName);
     m_panel->setDisplayModel(m_model.get());
     m_view =
-        new PanelView(*m_panel, PanelViewFile::pathFor(mdlIniIoEx::settingsFolder(), m_modelName));
+        new PanelView(*m_panel, PanelViewFile::pathFor(mdlIniIoEx::settingsFolder(), m_modelName),
+                      m_modelSettings.get());
 }
 
 App::~App()
 {
     // The control panel and the options dialog hold references to the panel: they go first,
     // after the rooms that reach the control panel and the controller (the route list and
-    // editor, the control interface), then the controller that drives the control panel.
+    // editor, the control interface, the stop button and announcer), then the controller that
+    // drives the control panel.
     m_routes.reset();
     m_controlWindow.reset();
     m_control.reset();
+    m_announcer.reset();
     m_controller.reset();
     m_ctl.reset();
     m_options.reset();
@@ -108,6 +115,19 @@ void App::start()
     m_ctl = std::make_unique<frmCtl>(panel, *m_options, *m_model);
     m_controller = std::make_unique<DisplayController>(*m_ctl);
     m_ctl->tape().setVoiceSettingsFile(voiceSettingsPath(m_programFolder, m_modelName));
+    m_ctl->tape().setModelSettings(m_modelSettings.get());
+    m_ctl->tape().storedVoiceSettings();
+    m_announcer = std::make_unique<StopAnnouncer>(
+        panel, *m_ctl, *m_model, *m_controller, *m_modelSettings,
+        [this]() -> SpeechEngine * { return m_ctl->tape().tape().engine(); });
+    m_announcer->serveTape(m_ctl->tape().tape(), [this] {
+        const FareData &fare = m_ctl->fareData();
+        QStringList stops;
+        for (int i = 0; i < fare.DataCount && i < FareTableSize; ++i)
+            stops << fare.FareTable[size_t(i)].StopName;
+        return stops;
+    });
+    m_view->setStopMenuItems([this](QMenu &menu) { m_announcer->addMenuItems(menu); });
     m_options->setControlPanel(m_ctl.get());
     panel.setControlPanel(m_ctl.get());
     mdlModel::InitPanelDefaults(panel, *m_options);
@@ -116,6 +136,7 @@ void App::start()
     step(Step::InitPanelDefaults);
 
     m_ctl->show();
+    m_announcer->engineReady();
     step(Step::ShowControlPanel);
     // To the top of the window order, neither moved nor resized.
     m_ctl->raise();
@@ -139,6 +160,8 @@ void App::start()
         panel.publishFares(update);
     }
     step(Step::LoadSettings);
+    // The readings of the broadcast data folder, for what is said before the first route.
+    m_ctl->tape().tape().loadReadings(withSeparator(m_options->Text2[1]->text()));
     m_view->restore();
 
     panel.show();
@@ -146,7 +169,22 @@ void App::start()
     startControl();
     // Once the panel has painted: the box needs an owner to stand in front of, and asking the
     // font database for the faces is nothing the first picture needs.
-    AfterFirstPaint::schedule(panel, [this] { warnAboutMissingFonts(m_ctl.get()); });
+    AfterFirstPaint::schedule(panel, [this] {
+        warnAboutMissingFonts(m_ctl.get());
+        if (const QString problems = settingsProblemText(); !problems.isEmpty())
+            showMessage(m_ctl.get(), problems, QStringLiteral("ファルナ"), MsgButtons::Ok,
+                        MsgIcon::Exclamation);
+    });
+}
+
+QString App::settingsProblemText() const
+{
+    const QStringList problems = m_modelSettings->problems();
+    if (problems.isEmpty())
+        return QString();
+    return QStringLiteral("このモデルの追加の設定を一部読めなかったため、その部分は既定の設定で"
+                          "始めます。\n\n") +
+           problems.join(u'\n');
 }
 
 void App::startControl()

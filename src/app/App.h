@@ -14,6 +14,7 @@ class Form1;
 class ModelSettings;
 class PanelView;
 class RouteRoom;
+class StopAnnouncer;
 class frmCtl;
 class frmOption;
 
@@ -70,6 +71,11 @@ public:
     ControlService &control() { return *m_control; }
     // Opens the window 「外部制御」.
     void showControlWindow();
+    // The stop button, the driver's messages and the generated announcements; exists once
+    // start() has run.
+    StopAnnouncer &announcer() { return *m_announcer; }
+    // The settings problems told to the user once the windows are up (empty: nothing to tell).
+    QString settingsProblemText() const;
 
     // Called after each step of start-up; tests look at the windows there.
     void setStepObserver(std::function<void(Step)> observer) { m_observer = std::move(observer); }
@@ -91,6 +97,7 @@ private:
     std::unique_ptr<RouteRoom> m_routes;
     std::unique_ptr<ControlService> m_control;
     std::unique_ptr<ControlWindow> m_controlWindow;
+    std::unique_ptr<StopAnnouncer> m_announcer;
     std::function<void(Step)> m_observer;
 };
 

@@ -5,6 +5,7 @@
 #include "common/DisplayScale.h"
 #include "common/MessageBox.h"
 #include "common/SafeSaveFile.h"
+#include "settings/ModelSettings.h"
 
 #include <QActionGroup>
 #include <QClipboard>
@@ -42,8 +43,8 @@ int primaryIndex()
 
 } // namespace
 
-PanelView::PanelView(Form1 &panel, QString viewFile)
-    : QObject(&panel), m_panel(panel), m_viewFile(std::move(viewFile))
+PanelView::PanelView(Form1 &panel, QString viewFile, ModelSettings *settings)
+    : QObject(&panel), m_panel(panel), m_viewFile(std::move(viewFile)), m_settings(settings)
 {
     m_presentMenu = [](QMenu &menu, const QPoint &at) { menu.exec(at); };
     m_chooseFile = [this](const QString &suggested) {
@@ -63,8 +64,14 @@ PanelView::~PanelView() = default;
 
 void PanelView::restore()
 {
-    if (const auto remembered = PanelViewFile::read(m_viewFile))
+    if (m_settings && m_settings->hasSection(PanelViewFile::sectionName())) {
+        m_state = PanelViewFile::fromSection(m_settings->section(PanelViewFile::sectionName()));
+    } else if (const auto remembered = PanelViewFile::read(m_viewFile)) {
         m_state = *remembered;
+        // Carried over once; the old file stays as it is, and is not read again.
+        if (m_settings)
+            remember();
+    }
     if (m_state.fullScreen) {
         applyFullScreen(PanelScreens::screenNamed(m_state.monitor));
         return;
@@ -184,6 +191,11 @@ void PanelView::applyWindowed(QScreen *screen, bool moveOntoScreen)
 void PanelView::remember()
 {
     // The file is an aid, not data: a folder that cannot be written only costs the choice.
+    if (m_settings) {
+        m_settings->setSection(PanelViewFile::sectionName(), PanelViewFile::toSection(m_state));
+        m_settings->save();
+        return;
+    }
     PanelViewFile::write(m_viewFile, m_state);
 }
 
@@ -277,6 +289,7 @@ std::unique_ptr<QMenu> PanelView::createMenu()
         connect(routes, &QAction::triggered, this, [this] { m_openRouteList(); });
     }
     addControlItems(*menu);
+    addStopItems(*menu);
     return menu;
 }
 
@@ -287,6 +300,12 @@ void PanelView::addControlItems(QMenu &menu)
     menu.addSeparator();
     connect(menu.addAction(QStringLiteral("外部制御...")), &QAction::triggered, this,
             [this] { m_openControlWindow(); });
+}
+
+void PanelView::addStopItems(QMenu &menu)
+{
+    if (m_stopItems)
+        m_stopItems(menu);
 }
 
 bool PanelView::eventFilter(QObject *watched, QEvent *event)

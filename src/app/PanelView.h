@@ -17,14 +17,17 @@ class QScreen;
 namespace faruna {
 
 class Form1;
+class ModelSettings;
 
 class PanelView : public QObject
 {
     Q_OBJECT
 
 public:
-    // viewFile: where the choice is remembered (PanelViewFile::pathFor).
-    PanelView(Form1 &panel, QString viewFile);
+    // viewFile: where the choice is remembered (PanelViewFile::pathFor). With the model's
+    // settings, the choice lives in their [view] section instead, and viewFile is read only while
+    // that section is missing, to carry the choice of an earlier version over.
+    PanelView(Form1 &panel, QString viewFile, ModelSettings *settings = nullptr);
     ~PanelView() override;
 
     // At start-up, after the settings have placed the window: shows the remembered scale on the
@@ -70,6 +73,10 @@ public:
     }
     void setSaveFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
+    // The stop button's and the message buttons' items, added at the end of the menu.
+    using MenuItems = std::function<void(QMenu &)>;
+    void setStopMenuItems(MenuItems items) { m_stopItems = std::move(items); }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -79,9 +86,12 @@ private:
     void applyWindowed(QScreen *screen, bool moveOntoScreen);
     void remember();
     void addControlItems(QMenu &menu);
+    void addStopItems(QMenu &menu);
 
     Form1 &m_panel;
     QString m_viewFile;
+    ModelSettings *m_settings = nullptr;
+    MenuItems m_stopItems;
     PanelViewState m_state;
     MenuPresenter m_presentMenu;
     FileChooser m_chooseFile;

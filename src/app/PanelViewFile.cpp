@@ -88,6 +88,28 @@ QByteArray format(const PanelViewState &state)
     return text;
 }
 
+PanelViewState fromSection(const std::map<QString, QString> &section)
+{
+    QByteArray text;
+    for (const auto &[key, value] : section) {
+        QString line = value;
+        line.remove(u'\n').remove(u'\r');
+        text += key.toUtf8() + '=' + line.toUtf8() + '\n';
+    }
+    return parse(text);
+}
+
+std::map<QString, QString> toSection(const PanelViewState &state)
+{
+    std::map<QString, QString> section;
+    for (const QByteArray &line : format(state).split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0)
+            section[QString::fromUtf8(line.left(equals))] = QString::fromUtf8(line.mid(equals + 1));
+    }
+    return section;
+}
+
 bool write(const QString &path, const PanelViewState &state)
 {
     return saveWholeFile(path, format(state), SafeSaveFile::Options::ownFile());

@@ -1,12 +1,14 @@
 #pragma once
-// How large the panel is shown and where, remembered per model in a small text file of its own
-// beside the settings file (the settings file keeps its layout). No window here.
+// How large the panel is shown and where, remembered per model in the [view] section of the
+// model's settings; earlier versions kept it in a small file of its own beside the settings
+// file (model name + ".view"), which is read once to carry the choice over. No window here.
 //
 //   scale=200        100, 150, 200, 300 (per cent) or fit (as large as the screen allows)
 //   fullscreen=1     0 or 1
 //   monitor=HDMI-1   the screen's name
 
 #include <QString>
+#include <map>
 #include <optional>
 
 namespace faruna {
@@ -37,6 +39,13 @@ std::optional<PanelViewState> read(const QString &path);
 // Parses the text of such a file.
 PanelViewState parse(const QByteArray &text);
 QByteArray format(const PanelViewState &state);
+// The same keys as a section of the model's settings.
+inline QString sectionName()
+{
+    return QStringLiteral("view");
+}
+PanelViewState fromSection(const std::map<QString, QString> &section);
+std::map<QString, QString> toSection(const PanelViewState &state);
 // Writes the whole file through a temporary file, by the writers' rule (SafeSaveFile); false
 // when it could not be written.
 bool write(const QString &path, const PanelViewState &state);

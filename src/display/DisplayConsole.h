@@ -61,6 +61,9 @@ public:
     // The stop-name scroll's speed (1..2000) and pause (0..3000 ms), each when given, as the
     // scroll bars set them.
     virtual CommandResult runScroll(std::optional<int> speed, std::optional<int> pauseMs) = 0;
+    // The passengers' stop button: lights 「とまります」 (DisplayState::stopRequested). A press
+    // while it is lit does nothing and is done, as a latched button is.
+    virtual CommandResult runStopRequest() = 0;
 };
 
 } // namespace faruna

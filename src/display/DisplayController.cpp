@@ -87,6 +87,11 @@ void DisplayController::setScroll(std::optional<int> speed, std::optional<int> p
             std::move(done));
 }
 
+void DisplayController::requestStop(Done done)
+{
+    enqueue([this] { return m_console.runStopRequest(); }, std::move(done));
+}
+
 void DisplayController::enqueue(std::function<CommandResult()> run, Done done)
 {
     m_queue.push_back({std::move(run), std::move(done)});

@@ -34,6 +34,9 @@ public:
     void tape(TapeAction action, Done done = {});
     // Speed 1..2000 and pause 0..3000 ms, each when given.
     void setScroll(std::optional<int> speed, std::optional<int> pauseMs, Done done = {});
+    // A passenger presses the stop button: the lamp 「とまります」 lights, the chime and the
+    // announcement follow. Refused while the display is erased; done without effect while lit.
+    void requestStop(Done done = {});
 
     // Calls made that have not run yet.
     int pending() const { return int(m_queue.size()); }

@@ -29,6 +29,8 @@ DisplayFields differingFields(const DisplayState &a, const DisplayState &b)
         fields |= DisplayField::LateNight;
     if (a.tape != b.tape)
         fields |= DisplayField::Tape;
+    if (a.stopRequested != b.stopRequested)
+        fields |= DisplayField::StopRequest;
     return fields;
 }
 

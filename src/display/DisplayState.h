@@ -68,6 +68,10 @@ struct DisplayState
     int backlight = 0; // 0 OFF, 1 ON1, 2 ON2
     bool lateNight = false;
     TapeState tape;
+    // The lamp 「とまります」: a passenger has asked to get off at the next stop. Lit by the stop
+    // button (DisplayController::requestStop), latched until the bus reaches the stop: the next
+    // data forward, a route setting or the display erase puts it out.
+    bool stopRequested = false;
 
     // Counts the committed updates; each one that changes anything adds one.
     quint64 sequence = 0;
@@ -94,6 +98,7 @@ enum class DisplayField
     Backlight = 0x080,
     LateNight = 0x100,
     Tape = 0x200,
+    StopRequest = 0x400,
 };
 Q_DECLARE_FLAGS(DisplayFields, DisplayField)
 Q_DECLARE_OPERATORS_FOR_FLAGS(DisplayFields)

@@ -1,12 +1,16 @@
 #include "TapeGroup.h"
 
+#include "common/FileSystem.h"
 #include "operation/ConsoleWidgets.h"
 #include "operation/frmCtl.h"
 #include "reslib/OsInfo.h"
+#include "settings/ModelSettings.h"
 #include "settings/WrapPushButton.h"
 #include "settings/frmOption.h"
 #include "sound/JTalkEngine.h"
 #include "sound/VoiceDialog.h"
+
+#include <QFileInfo>
 
 namespace faruna {
 
@@ -35,11 +39,26 @@ void TapeGroup::setEngineFactory(mdlM_Tape::EngineFactory factory)
     engineFactory() = std::move(factory);
 }
 
-std::unique_ptr<SpeechEngine> TapeGroup::makeEngine() const
+std::unique_ptr<SpeechEngine> TapeGroup::makeEngine()
 {
     if (engineFactory())
         return engineFactory()();
-    return JTalkEngine::create(loadVoiceSettings(m_voiceFile));
+    return JTalkEngine::create(storedVoiceSettings());
+}
+
+VoiceSettings TapeGroup::storedVoiceSettings()
+{
+    if (!m_settings)
+        return loadVoiceSettings(m_voiceFile);
+    if (m_settings->hasSection(voiceSectionName()))
+        return voiceSettingsFrom(m_settings->section(voiceSectionName()));
+    const VoiceSettings earlier = loadVoiceSettings(m_voiceFile);
+    // Carried over once, when there was a file; it stays as it is and is not read again.
+    if (QFileInfo(m_voiceFile).isFile()) {
+        m_settings->setSection(voiceSectionName(), voiceSection(earlier));
+        m_settings->save();
+    }
+    return earlier;
 }
 
 void TapeGroup::createControls(QWidget *window)
@@ -131,8 +150,22 @@ void TapeGroup::cmdTapeStop_Click()
 
 void TapeGroup::cmdTapeSet_Click()
 {
-    if (SpeechEngine *engine = m_tape.engine())
-        adjustVoice(*engine, installedVoices(), m_voiceFile, &m_console);
+    SpeechEngine *engine = m_tape.engine();
+    if (!engine)
+        return;
+    const QString folder = withSeparator(m_options.Text2[1]->text());
+    const auto keep = [this](const VoiceSettings &chosen) {
+        if (!m_settings) {
+            saveVoiceSettings(m_voiceFile, chosen);
+            return;
+        }
+        m_settings->setSection(voiceSectionName(), voiceSection(chosen));
+        m_settings->save();
+    };
+    adjustVoice(*engine, installedVoices(), keep, &m_console,
+                folder.isEmpty() ? QString() : findDataFile(folder, Readings::fileName()));
+    // The dictionary may have been edited there: read again when it has changed.
+    m_tape.loadReadings(folder);
 }
 
 void TapeGroup::setGroupCaption(const QString &caption)

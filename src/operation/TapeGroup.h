@@ -13,6 +13,7 @@
 
 namespace faruna {
 
+class ModelSettings;
 class frmCtl;
 class frmOption;
 
@@ -52,6 +53,11 @@ public:
     // The model's voice settings file; read when the engine starts, written by the adjustment.
     void setVoiceSettingsFile(const QString &path) { m_voiceFile = path; }
     const QString &voiceSettingsFile() const { return m_voiceFile; }
+    // With the model's settings, the voice lives in their [voice] section; the voice settings
+    // file is then read only while that section is missing, to carry an earlier choice over.
+    void setModelSettings(ModelSettings *settings) { m_settings = settings; }
+    // The voice as it is kept now.
+    VoiceSettings storedVoiceSettings();
 
     // Makes the announcer at TapeInit; tests put a recording one in. Empty restores Open JTalk.
     static void setEngineFactory(mdlM_Tape::EngineFactory factory);
@@ -74,11 +80,12 @@ private:
                    std::int16_t pause) override;
     QString osInfo() const override;
 
-    std::unique_ptr<SpeechEngine> makeEngine() const;
+    std::unique_ptr<SpeechEngine> makeEngine();
 
     frmCtl &m_console;
     frmOption &m_options;
     QString m_voiceFile;
+    ModelSettings *m_settings = nullptr;
     mdlM_Tape m_tape;
 };
 

@@ -503,6 +503,7 @@ void frmCtl::routeSetting(const QString &route, const QString &section)
     }
     m_tape->commitStagedTape();
     update->tape = m_tape->displayState();
+    update->stopRequested = false;
     update->route = m_fare.RouteNo;
     update->section = m_fare.SectionNo;
     update->recordCount = m_fare.DataCount;
@@ -635,6 +636,10 @@ void frmCtl::Command2_Click(int Index)
         return;
     }
     playStepSound();
+    DisplayModel::Transaction update = m_model.begin();
+    // Forward is the bus reaching the stop that was asked for.
+    if (Index == 1)
+        update->stopRequested = false;
     DispData(static_cast<std::int16_t>(m_fare.DataPos + 1));
 }
 
@@ -658,6 +663,7 @@ void frmCtl::Check1_Click()
               static_cast<QWidget *>(grpM_Tape), static_cast<QWidget *>(Frame6)})
             control->setEnabled(false);
         update->erased = true;
+        update->stopRequested = false;
         update->tape = m_tape->displayState();
         return;
     }
@@ -727,6 +733,19 @@ CommandResult frmCtl::runLateNight(bool on)
     if (const QString why = refusal(Check2); !why.isEmpty())
         return CommandResult::refused(why);
     Check2->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    return CommandResult::done();
+}
+
+CommandResult frmCtl::runStopRequest()
+{
+    if (!isEnabled())
+        return CommandResult::refused(
+            QStringLiteral("設定の画面が開いているため、操作できません。"));
+    if (checkState(Check1) == 1)
+        return CommandResult::refused(QStringLiteral(
+            "表示消去中のため、降車ボタンは使えません。表示消去を解除してください。"));
+    DisplayModel::Transaction update = m_model.begin();
+    update->stopRequested = true;
     return CommandResult::done();
 }
 

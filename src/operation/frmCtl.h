@@ -92,6 +92,7 @@ public:
     CommandResult runLateNight(bool on) override;
     CommandResult runTape(TapeAction action) override;
     CommandResult runScroll(std::optional<int> speed, std::optional<int> pauseMs) override;
+    CommandResult runStopRequest() override;
 
     CtrlDataInfo GetCtrlDataInfo() const;
     // A stored value that does not fit its control fails; what was set before it stays.

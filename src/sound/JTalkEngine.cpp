@@ -85,9 +85,14 @@ int JTalkEngine::playRate()
     return rate > 0 ? rate : AudioMixer::PreferredRate;
 }
 
+QString JTalkEngine::inputOf(const QString &text) const
+{
+    return speechInput(text, m_readings.get());
+}
+
 QString JTalkEngine::keyFor(const QString &text, const VoiceSettings &settings) const
 {
-    const QString input = speechInput(text);
+    const QString input = inputOf(text);
     if (input.isEmpty())
         return {};
     VoiceSettings used = settings.clamped();
@@ -111,21 +116,42 @@ void JTalkEngine::speakWith(const QString &text, const VoiceSettings &settings)
     Stop();
     // Open now, so that the sound is made at the rate the device really plays.
     AudioMixer::instance().open();
+    start(text, settings, false);
+}
+
+void JTalkEngine::speakAfter(std::shared_ptr<const SampleBuffer> lead, const QString &text)
+{
+    Stop();
+    if (!AudioMixer::instance().open() || !lead) {
+        start(text, m_settings, false);
+        return;
+    }
+    start(text, m_settings, m_channel.play(std::move(lead)));
+}
+
+void JTalkEngine::start(const QString &text, const VoiceSettings &settings, bool afterLead)
+{
     Job job = jobFor(text, settings);
     if (job.key.isEmpty())
         return;
     if (const auto it = m_cache.constFind(job.key); it != m_cache.constEnd()) {
-        m_channel.play(it->samples);
+        if (afterLead)
+            m_channel.append(it->samples);
+        else
+            m_channel.play(it->samples);
         return;
     }
     m_wanted = job.key;
+    m_wantedAfterLead = afterLead;
     // The tape's preparation of this very text is under way: it ends in made(), which plays it.
     for (const Run &run : std::as_const(m_runs)) {
         if (run.demand == 0 && !run.killed && run.job.key == job.key)
             return;
     }
     Demand demand;
-    demand.parts = speechParts(speechInput(text));
+    demand.parts = speechParts(inputOf(text));
+    // After a lead the channel is playing already: every part is appended to it.
+    demand.started = afterLead;
     demand.made.resize(std::size_t(demand.parts.size()));
     demand.id = ++m_lastDemand;
     demand.job = std::move(job);
@@ -136,6 +162,7 @@ void JTalkEngine::speakWith(const QString &text, const VoiceSettings &settings)
 void JTalkEngine::Stop()
 {
     m_wanted.clear();
+    m_wantedAfterLead = false;
     m_channel.stop();
     // The parts of the text asked for, and an entry of a replaced tape kept only for it.
     const quint64 demand = m_demand ? m_demand->id : 0;
@@ -150,12 +177,30 @@ void JTalkEngine::Stop()
     m_demand.reset();
 }
 
+void JTalkEngine::keepPrepared(const QStringList &texts)
+{
+    m_kept = texts;
+    prepare(m_texts);
+}
+
+void JTalkEngine::setReadings(std::shared_ptr<const Readings> readings)
+{
+    m_readings = std::move(readings);
+    prepare(m_texts);
+}
+
 void JTalkEngine::prepare(const QStringList &texts)
 {
     m_texts = texts;
+    // The tape's first entries come first, then the texts that may be asked for at any moment,
+    // then the rest of the tape.
+    constexpr int AheadOfKept = 2;
+    QStringList order = texts.mid(0, AheadOfKept);
+    order += m_kept;
+    order += texts.mid(AheadOfKept);
     QSet<QString> keep;
     std::vector<Job> jobs;
-    for (const QString &text : texts) {
+    for (const QString &text : std::as_const(order)) {
         Job job = jobFor(text, m_settings);
         if (job.key.isEmpty() || keep.contains(job.key))
             continue;
@@ -214,7 +259,7 @@ void JTalkEngine::schedule()
         const std::optional<Job> job = nextToPrepare();
         if (!job)
             break;
-        startRun(*job, speechInput(job->text), 0, 0);
+        startRun(*job, inputOf(job->text), 0, 0);
     }
 }
 
@@ -330,7 +375,11 @@ void JTalkEngine::made(const Run &run, std::shared_ptr<const SampleBuffer> sampl
     if (key == m_wanted) {
         // Made by the tape's preparation while it was asked for: heard whole.
         m_wanted.clear();
-        m_channel.play(samples);
+        if (m_wantedAfterLead)
+            m_channel.append(samples);
+        else
+            m_channel.play(samples);
+        m_wantedAfterLead = false;
     }
     emit synthesised(run.job.text);
 }
@@ -352,6 +401,7 @@ void JTalkEngine::handOn()
     const QString text = demand.job.text;
     store(demand.job.key, concatenate(demand.made, demand.job.rate));
     m_wanted.clear();
+    m_wantedAfterLead = false;
     m_demand.reset();
     emit synthesised(text);
 }

@@ -50,6 +50,9 @@ public:
     void Stop() override;
     bool State() const override { return m_paused; }
     void prepare(const QStringList &texts) override;
+    void keepPrepared(const QStringList &texts) override;
+    void speakAfter(std::shared_ptr<const SampleBuffer> lead, const QString &text) override;
+    void setReadings(std::shared_ptr<const Readings> readings) override;
     VoiceSettings voiceSettings() const override { return m_settings; }
     void setVoiceSettings(const VoiceSettings &settings) override;
 
@@ -117,7 +120,14 @@ private:
     VoiceSettings m_settings;
     QTemporaryDir m_work; // the runs' waves, visible to this user only
 
+    // Starts text now, or, with a lead playing, right after it.
+    void start(const QString &text, const VoiceSettings &settings, bool afterLead);
+    QString inputOf(const QString &text) const;
+
     QStringList m_texts;
+    QStringList m_kept; // prepared whatever the tape
+    std::shared_ptr<const Readings> m_readings;
+    bool m_wantedAfterLead = false; // the text waited for follows a lead on the channel
     QSet<QString> m_tapeKeys;
     std::deque<Job> m_preparing;
     QHash<QProcess *, Run> m_runs;

@@ -6,8 +6,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace faruna {
+
+class Readings;
+class SampleBuffer;
 
 class SpeechEngine
 {
@@ -29,6 +33,20 @@ public:
     // Texts about to be spoken, in the order they will be: synthesised ahead so that speaking
     // one starts at once. Replaces whatever was being prepared.
     virtual void prepare(const QStringList &texts) = 0;
+
+    // Texts that may be asked for at any moment (the stop request's announcement, the driver's
+    // messages): kept synthesised whatever tape is prepared. Replaces the texts kept before.
+    virtual void keepPrepared(const QStringList &texts) { (void)texts; }
+    // Plays `lead` (a chime at the mixer's rate), then speaks text right after it, back to back
+    // on the announcer's channel, cutting off whatever was being said. Without a lead, Speak.
+    virtual void speakAfter(std::shared_ptr<const SampleBuffer> lead, const QString &text)
+    {
+        (void)lead;
+        Speak(text);
+    }
+    // The readings dictionary every later text is read with; what was prepared is prepared
+    // again with it. Nothing: no dictionary.
+    virtual void setReadings(std::shared_ptr<const Readings> readings) { (void)readings; }
 
     virtual VoiceSettings voiceSettings() const = 0;
     // Later speech uses these; what was prepared with the old ones is prepared again.

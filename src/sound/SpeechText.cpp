@@ -1,6 +1,12 @@
 #include "SpeechText.h"
 
-#include <QHash>
+#include "common/FileSystem.h"
+#include "common/SafeSaveFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <algorithm>
 
 namespace faruna {
 
@@ -18,6 +24,15 @@ const QHash<char32_t, char32_t> &variants()
         {U'鄕', U'郷'}, {U'𡈽', U'土'},
     };
     return table;
+}
+
+bool isKana(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x3041 && u <= 0x3096) || // hiragana
+           (u >= 0x309B && u <= 0x309F) || // sound marks, ゟ
+           (u >= 0x30A1 && u <= 0x30FF) || // katakana, ・, ー
+           u == u'、' || u == u'。' || u == u' ' || u == 0x3000;
 }
 
 } // namespace
@@ -40,9 +55,212 @@ QString foldVariantKanji(const QString &text)
     return folded;
 }
 
-QString speechInput(const QString &text)
+QString Readings::refusal(const QString &written, const QString &reading)
+{
+    const QString w = written.trimmed();
+    const QString r = reading.trimmed();
+    if (w.isEmpty())
+        return QStringLiteral("表記がありません。");
+    if (w.toUcs4().size() < 2)
+        return QStringLiteral("1文字の表記は使えません（すべての名前が書き換わります）。");
+    if (w.size() > MaxWrittenChars)
+        return QStringLiteral("表記が長すぎます（%1文字まで）。").arg(MaxWrittenChars);
+    // A "#" first would make the line a comment when the file is read again.
+    if (w.startsWith(u'#'))
+        return QStringLiteral("表記を # で始めることはできません。");
+    for (const QChar c : w) {
+        if (c.category() == QChar::Other_Control || c == u',')
+            return QStringLiteral("表記に使えない文字があります。");
+    }
+    if (r.isEmpty())
+        return QStringLiteral("読みがありません。");
+    if (r.size() > MaxReadingChars)
+        return QStringLiteral("読みが長すぎます（%1文字まで）。").arg(MaxReadingChars);
+    if (!std::all_of(r.begin(), r.end(), isKana))
+        return QStringLiteral("読みはかなで書いてください。");
+    return QString();
+}
+
+bool Readings::add(const QString &written, const QString &reading, QString *why)
+{
+    const QString refused = refusal(written, reading);
+    if (!refused.isEmpty()) {
+        if (why)
+            *why = refused;
+        return false;
+    }
+    if (size() >= MaxEntries) {
+        if (why)
+            *why = QStringLiteral("辞書がいっぱいです（%1組まで）。").arg(MaxEntries);
+        return false;
+    }
+    const QString w = foldVariantKanji(written.trimmed());
+    if (m_byWritten.contains(w)) {
+        if (why)
+            *why = QStringLiteral("表記「%1」はもうあります。").arg(w);
+        return false;
+    }
+    const QString r = reading.trimmed();
+    m_entries.emplace_back(w, r);
+    m_byWritten.insert(w, r);
+    const int length = int(w.size());
+    if (std::find(m_lengths.begin(), m_lengths.end(), length) == m_lengths.end()) {
+        m_lengths.push_back(length);
+        std::sort(m_lengths.begin(), m_lengths.end(), std::greater<>());
+    }
+    return true;
+}
+
+bool Readings::remove(const QString &written)
+{
+    const QString w = foldVariantKanji(written.trimmed());
+    if (!m_byWritten.remove(w))
+        return false;
+    std::erase_if(m_entries, [&w](const auto &entry) { return entry.first == w; });
+    m_lengths.clear();
+    for (const auto &entry : m_entries) {
+        const int length = int(entry.first.size());
+        if (std::find(m_lengths.begin(), m_lengths.end(), length) == m_lengths.end())
+            m_lengths.push_back(length);
+    }
+    std::sort(m_lengths.begin(), m_lengths.end(), std::greater<>());
+    return true;
+}
+
+QString Readings::apply(const QString &text) const
+{
+    if (m_entries.empty())
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype at = 0;
+    while (at < text.size()) {
+        bool matched = false;
+        for (const int length : m_lengths) {
+            if (at + length > text.size())
+                continue;
+            const auto it = m_byWritten.constFind(text.mid(at, length));
+            if (it == m_byWritten.constEnd())
+                continue;
+            out += *it;
+            at += length;
+            matched = true;
+            break;
+        }
+        if (!matched)
+            out += text[at++];
+    }
+    return out;
+}
+
+Readings Readings::parse(const QByteArray &bytes, QStringList *problems)
+{
+    Readings readings;
+    QStringList found;
+    int unlisted = 0;
+    const auto problem = [&](int line, const QString &why) {
+        if (found.size() < MaxProblemLines)
+            found << QStringLiteral("%1行目：%2").arg(line).arg(why);
+        else
+            ++unlisted;
+    };
+    QByteArrayView rest(bytes);
+    if (rest.startsWith("\xEF\xBB\xBF"))
+        rest = rest.sliced(3);
+    int line = 0;
+    while (!rest.isEmpty()) {
+        ++line;
+        const qsizetype end = rest.indexOf('\n');
+        QByteArrayView raw = end < 0 ? rest : rest.first(end);
+        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8.decode(raw);
+        if (utf8.hasError() || text.contains(QChar(0))) {
+            problem(line, QStringLiteral("UTF-8 のテキストではありません。"));
+            continue;
+        }
+        if (text.trimmed().isEmpty() || text.startsWith(u'#'))
+            continue;
+        if (line == 1 && text.trimmed() == QStringLiteral("表記,読み"))
+            continue;
+        if (readings.size() >= MaxEntries) {
+            problem(line, QStringLiteral("辞書は%1組までです。ここから先は読みませんでした。")
+                              .arg(MaxEntries));
+            break;
+        }
+        const QStringList fields = text.split(u',');
+        if (fields.size() != 2) {
+            problem(line, QStringLiteral("「表記,読み」の形ではありません。"));
+            continue;
+        }
+        QString why;
+        if (!readings.add(fields[0], fields[1], &why))
+            problem(line, why);
+    }
+    if (unlisted > 0)
+        found << QStringLiteral("ほかに%1行が読めませんでした。").arg(unlisted);
+    if (problems)
+        *problems = found;
+    return readings;
+}
+
+Readings Readings::read(const QString &path, QStringList *problems)
+{
+    QStringList found;
+    Readings readings;
+    const QString name = QFileInfo(path).fileName();
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) {
+        QFile file(path);
+        if (!isRegularFile(path) || !openRegularFile(file)) {
+            found << QStringLiteral("%1 は通常のファイルではないため読みませんでした。").arg(name);
+        } else {
+            const QByteArray bytes = file.read(MaxFileBytes + 1);
+            if (bytes.size() > MaxFileBytes) {
+                found << QStringLiteral("%1 は大きすぎるため読みませんでした（%2 バイトまで）。")
+                             .arg(name)
+                             .arg(MaxFileBytes);
+            } else {
+                QStringList lines;
+                readings = parse(bytes, &lines);
+                for (const QString &l : std::as_const(lines))
+                    found << name + QStringLiteral(" ") + l;
+            }
+        }
+    }
+    if (problems)
+        *problems = found;
+    return readings;
+}
+
+QByteArray Readings::toCsv() const
+{
+    QString text = QStringLiteral("表記,読み\r\n");
+    for (const auto &[written, reading] : m_entries)
+        text += written + u',' + reading + QStringLiteral("\r\n");
+    return text.toUtf8();
+}
+
+bool Readings::save(const QString &path, QString *why) const
+{
+    SafeSaveFile file(path, SafeSaveFile::Options::ownFile());
+    if (file.open() && file.write(toCsv()) && file.commit())
+        return true;
+    if (why)
+        *why = file.refused() ? QStringLiteral("%1 は通常のファイルではないため書き込めません。")
+                                    .arg(QFileInfo(path).fileName())
+                              : QStringLiteral("%1 を書き込めません：%2")
+                                    .arg(QFileInfo(path).fileName(), file.errorString());
+    return false;
+}
+
+QString speechInput(const QString &text, const Readings *readings)
 {
     QString line = foldVariantKanji(text);
+    if (readings)
+        line = readings->apply(line);
     for (QChar &c : line) {
         if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
             c == QChar::ParagraphSeparator)

@@ -1,10 +1,15 @@
 #pragma once
 // The text an announcement hands to the synthesiser: variant kanji that its dictionary lacks are
-// folded into their common forms (it would read 髙田 as a pause), and the text is made one line
-// of bounded length, since the synthesiser reads a single line of at most 1 KiB.
+// folded into their common forms (it would read 髙田 as a pause), names it misreads are given
+// their readings from the user's readings dictionary (放出 → はなてん), and the text is made one
+// line of bounded length, since the synthesiser reads a single line of at most 1 KiB.
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace faruna {
 
@@ -15,9 +20,65 @@ QString foldVariantKanji(const QString &text);
 // The longest UTF-8 input, in bytes, that the synthesiser reads whole.
 constexpr int MaxSpeechBytes = 1000;
 
-// foldVariantKanji, control characters and line breaks made spaces, blanks at the ends removed,
-// then cut at a character boundary to MaxSpeechBytes bytes of UTF-8.
-QString speechInput(const QString &text);
+// The readings dictionary (読み方辞書, "yomi.csv" in the broadcast data folder): pairs of 表記
+// and 読み, one a line as `表記,読み` in UTF-8 (CR LF or LF; "#" starts a comment line, a first
+// line "表記,読み" is a heading). Applied to a text the longest 表記 wins at each place, and a
+// reading put in is never read again, so a reading may contain another pair's 表記.
+class Readings
+{
+public:
+    static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
+    static constexpr int MaxEntries = 50000;
+    static constexpr int MaxWrittenChars = 64;
+    static constexpr int MaxReadingChars = 128;
+    // Problems listed one by one; the rest are counted in one more line.
+    static constexpr int MaxProblemLines = 20;
+
+    static QString fileName() { return QStringLiteral("yomi.csv"); }
+
+    // Takes every good line of a file's bytes; each bad one (not UTF-8, not two fields, an
+    // empty 読み, a 表記 of one character that would rewrite every name, a 読み that is not
+    // kana, a 表記 given twice) is named in *problems by its line, and the rest stay.
+    static Readings parse(const QByteArray &bytes, QStringList *problems = nullptr);
+    // Reads a regular file of at most MaxFileBytes; a missing file is an empty dictionary
+    // without a word, a refused one an empty dictionary with the reason, naming the file.
+    static Readings read(const QString &path, QStringList *problems = nullptr);
+
+    // Adds a pair (its 表記 folded as speech folds it); false with the reason when refused.
+    bool add(const QString &written, const QString &reading, QString *why = nullptr);
+    bool remove(const QString &written);
+    // A pair of this 表記 (folded as speech folds it) is in the dictionary.
+    bool contains(const QString &written) const
+    {
+        return m_byWritten.contains(foldVariantKanji(written.trimmed()));
+    }
+    // The pairs in the order added.
+    const std::vector<std::pair<QString, QString>> &entries() const { return m_entries; }
+    int size() const { return int(m_entries.size()); }
+    bool isEmpty() const { return m_entries.empty(); }
+
+    // The text with every 表記 replaced by its 読み, longest first, left to right.
+    QString apply(const QString &text) const;
+    // The file's bytes: the heading, then a pair a line, CR LF.
+    QByteArray toCsv() const;
+    // Writes the whole file by the writers' rule; false with a Japanese reason in *why.
+    bool save(const QString &path, QString *why = nullptr) const;
+
+    // Why a pair cannot be taken; empty when it can.
+    static QString refusal(const QString &written, const QString &reading);
+
+    bool operator==(const Readings &other) const { return m_entries == other.m_entries; }
+
+private:
+    std::vector<std::pair<QString, QString>> m_entries;
+    QHash<QString, QString> m_byWritten;
+    std::vector<int> m_lengths; // distinct 表記 lengths in UTF-16 units, longest first
+};
+
+// foldVariantKanji, then the readings dictionary when one is given, control characters and line
+// breaks made spaces, blanks at the ends removed, then cut at a character boundary to
+// MaxSpeechBytes bytes of UTF-8. Every text spoken goes through here.
+QString speechInput(const QString &text, const Readings *readings = nullptr);
 
 // A prepared input cut into parts that can be synthesised side by side and heard back to back:
 // after every sentence end (。！？), and the first sentence once more after its first 、 ("次は、")

@@ -1,5 +1,6 @@
 #include "VoiceDialog.h"
 
+#include "ReadingsDialog.h"
 #include "SpeechEngine.h"
 #include "reslib/Zk3FileDlg.h"
 
@@ -118,6 +119,9 @@ void VoiceDialog::createControls()
     const int buttons = RowTop + KnobCount * RowHeight + 10;
     cmdTest = new QPushButton(QStringLiteral("試聴"), this);
     cmdTest->setGeometry(12, buttons, 80, 26);
+    cmdReadings = new QPushButton(QStringLiteral("読み方辞書..."), this);
+    cmdReadings->setGeometry(96, buttons, 76, 26);
+    cmdReadings->hide();
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setGeometry(176, buttons, 80, 26);
     cmdOK->setDefault(true);
@@ -135,8 +139,19 @@ void VoiceDialog::connectControls()
             [this](int index) { cboVoice->setToolTip(cboVoice->itemData(index).toString()); });
     connect(cmdTest, &QPushButton::clicked, this,
             [this] { m_engine.speakWith(SampleText, settings()); });
+    connect(cmdReadings, &QPushButton::clicked, this, [this] {
+        if (!m_readingsFile.isEmpty())
+            editReadings(m_engine, m_readingsFile, this);
+    });
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void VoiceDialog::setReadingsFile(const QString &path)
+{
+    m_readingsFile = path;
+    cmdReadings->setVisible(!path.isEmpty());
+    cmdReadings->setToolTip(path);
 }
 
 void VoiceDialog::voiceChosen(int index)
@@ -211,13 +226,25 @@ void VoiceDialog::setSettings(const VoiceSettings &settings)
 bool adjustVoice(SpeechEngine &engine, const QStringList &voices, const QString &settingsPath,
                  QWidget *owner)
 {
+    return adjustVoice(
+        engine, voices,
+        [&settingsPath](const VoiceSettings &chosen) { saveVoiceSettings(settingsPath, chosen); },
+        owner);
+}
+
+bool adjustVoice(SpeechEngine &engine, const QStringList &voices,
+                 const std::function<void(const VoiceSettings &)> &keep, QWidget *owner,
+                 const QString &readingsFile)
+{
     VoiceDialog dialog(engine, voices, owner);
+    dialog.setReadingsFile(readingsFile);
     const bool ok = responder() ? responder()(dialog) : dialog.exec() == QDialog::Accepted;
     if (!ok)
         return false;
     const VoiceSettings chosen = dialog.settings();
     engine.setVoiceSettings(chosen);
-    saveVoiceSettings(settingsPath, chosen);
+    if (keep)
+        keep(chosen);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -28,6 +29,9 @@ public:
     // `voices`: the installed voice files offered in the list.
     VoiceDialog(SpeechEngine &engine, const QStringList &voices, QWidget *owner);
 
+    // Where 「読み方辞書...」 edits the readings dictionary; empty hides the button.
+    void setReadingsFile(const QString &path);
+
     // The choice as the controls show it now.
     VoiceSettings settings() const;
     void setSettings(const VoiceSettings &settings);
@@ -47,6 +51,8 @@ public:
     std::array<QSlider *, KnobCount> sldKnob{};
     std::array<QLabel *, KnobCount> lblValue{};
     QPushButton *cmdTest = nullptr;
+    QPushButton *cmdReadings =
+        nullptr; // 「読み方辞書...」, shown when there is a dictionary's place
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdCancel = nullptr;
 
@@ -60,6 +66,7 @@ private:
     void addVoice(int index, const QString &path);
 
     SpeechEngine &m_engine;
+    QString m_readingsFile;
     int m_lastVoice = -1; // the entry to go back to when "参照..." is cancelled
 };
 
@@ -71,6 +78,11 @@ QString voiceDisplayName(const QString &path);
 // written to `settingsPath`. True when OK was pressed.
 bool adjustVoice(SpeechEngine &engine, const QStringList &voices, const QString &settingsPath,
                  QWidget *owner);
+// The same, the choice handed to `keep` on OK (the model's settings keep it).
+// With readingsFile, 「読み方辞書...」 edits that dictionary (see ReadingsDialog).
+bool adjustVoice(SpeechEngine &engine, const QStringList &voices,
+                 const std::function<void(const VoiceSettings &)> &keep, QWidget *owner,
+                 const QString &readingsFile = QString());
 
 // Tests answer the dialog in its place: the responder gets the open dialog and returns whether
 // to accept it. An empty responder restores the real dialog.

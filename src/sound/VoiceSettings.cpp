@@ -59,12 +59,21 @@ VoiceSettings loadVoiceSettings(const QString &path)
     if (!openRegularFile(file))
         return settings;
     const QString text = QString::fromUtf8(file.read(MaxFileBytes));
+    std::map<QString, QString> section;
     for (const QString &line : text.split(u'\n')) {
         const qsizetype eq = line.indexOf(u'=');
         if (eq <= 0)
             continue;
-        const QString name = line.first(eq).trimmed();
-        const QString value = line.sliced(eq + 1).trimmed();
+        section[line.first(eq).trimmed()] = line.sliced(eq + 1).trimmed();
+    }
+    return voiceSettingsFrom(section);
+}
+
+VoiceSettings voiceSettingsFrom(const std::map<QString, QString> &section)
+{
+    VoiceSettings settings;
+    for (const auto &[name, raw] : section) {
+        const QString value = raw.trimmed();
         if (name == u"voice") {
             settings.voice = value;
             continue;
@@ -85,6 +94,19 @@ VoiceSettings loadVoiceSettings(const QString &path)
             settings.quality = v;
     }
     return settings.clamped();
+}
+
+std::map<QString, QString> voiceSection(const VoiceSettings &settings)
+{
+    const VoiceSettings c = settings.clamped();
+    QString voice = c.voice;
+    voice.remove(u'\n').remove(u'\r');
+    return {{QStringLiteral("voice"), voice},
+            {QStringLiteral("speed"), number(c.speed)},
+            {QStringLiteral("pitch"), number(c.pitch)},
+            {QStringLiteral("volume"), number(c.volume)},
+            {QStringLiteral("intonation"), number(c.intonation)},
+            {QStringLiteral("quality"), number(c.quality)}};
 }
 
 bool saveVoiceSettings(const QString &path, const VoiceSettings &settings)

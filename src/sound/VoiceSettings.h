@@ -1,9 +1,11 @@
 #pragma once
 // How the announcer's voice sounds: the voice file and the synthesiser's knobs. Kept per model
-// in a small file of its own beside the settings file, so the settings file's layout stays.
+// in the [voice] section of the model's settings; earlier versions kept them in a small file of
+// their own (model name + ".voice"), which is read once to carry them over.
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <optional>
 
 namespace faruna {
@@ -42,6 +44,15 @@ VoiceSettings loadVoiceSettings(const QString &path);
 // Writes the whole file through a temporary file, by the writers' rule (SafeSaveFile); false
 // when it could not be written.
 bool saveVoiceSettings(const QString &path, const VoiceSettings &settings);
+
+// The same keys (voice, speed, pitch, volume, intonation, quality) as a section of the model's
+// settings; a missing key or a bad value gives its default.
+inline QString voiceSectionName()
+{
+    return QStringLiteral("voice");
+}
+VoiceSettings voiceSettingsFrom(const std::map<QString, QString> &section);
+std::map<QString, QString> voiceSection(const VoiceSettings &settings);
 
 // Every .htsvoice file under the system's voice folder, sorted by path.
 QStringList installedVoices(const QString &root = QStringLiteral("/usr/share/hts-voice"));

@@ -1,5 +1,7 @@
 #include "mdlM_Tape.h"
 
+#include "common/FileSystem.h"
+
 #include <QFileInfo>
 
 namespace faruna {
@@ -32,6 +34,7 @@ void mdlM_Tape::TapeInit()
     if (m_host.osInfo() != Vista && m_makeEngine)
         m_engine = m_makeEngine();
     if (m_engine) {
+        m_engine->setReadings(m_readings);
         m_host.setGroupEnabled(true);
         m_host.setGroupCaption(QStringLiteral("音合使用可"));
         m_available = true;
@@ -53,6 +56,7 @@ void mdlM_Tape::stageTapeData(const QString &folder, const QString &route)
     m_staged.reset();
     if (m_host.osInfo() == Vista)
         return;
+    loadReadings(folder);
     const QString path = tapeFilePath(folder, route);
     StagedTape staged{readTapeFile(path), QString()};
     if (staged.read.failure)
@@ -72,7 +76,15 @@ void mdlM_Tape::commitStagedTape()
     StagedTape staged = std::move(*m_staged);
     m_staged.reset();
     m_problem = staged.problem;
-    m_host.setGroupToolTip(m_problem);
+    showProblems();
+    m_generated = false;
+    if (!staged.read.ok() && staged.read.failure->error == TapeFileError::Missing && m_generate) {
+        staged.read.entries = m_generate();
+        if (!staged.read.entries.empty()) {
+            staged.read.failure.reset();
+            m_generated = true;
+        }
+    }
     if (!staged.read.ok()) {
         // No tape until a route loads with a readable file: the route before's announcements
         // would not fit this route's data. The caption and the buttons stay as they were.
@@ -96,6 +108,31 @@ void mdlM_Tape::commitStagedTape()
             texts.append(entry.text);
         m_engine->prepare(texts);
     }
+}
+
+void mdlM_Tape::loadReadings(const QString &folder)
+{
+    const QString path = findDataFile(folder, Readings::fileName());
+    const QFileInfo info(path);
+    ReadingsStamp stamp{path, info.lastModified(), info.exists() ? info.size() : -1};
+    if (m_readingsStamp == stamp)
+        return;
+    m_readingsStamp = stamp;
+    auto readings = std::make_shared<Readings>(Readings::read(path, &m_readingsProblems));
+    m_readings = std::move(readings);
+    if (m_engine)
+        m_engine->setReadings(m_readings);
+    showProblems();
+}
+
+void mdlM_Tape::showProblems()
+{
+    QStringList lines;
+    if (!m_problem.isEmpty())
+        lines << m_problem;
+    if (!m_readingsProblems.isEmpty())
+        lines << QStringLiteral("読み方辞書の読めなかった行：") << m_readingsProblems;
+    m_host.setGroupToolTip(lines.join(u'\n'));
 }
 
 void mdlM_Tape::TapeRelease()

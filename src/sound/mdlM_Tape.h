@@ -4,8 +4,10 @@
 // announcer. It reaches the console and the options through TapeHost, so it holds no widget.
 
 #include "SpeechEngine.h"
+#include "SpeechText.h"
 #include "TapeFile.h"
 
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -81,6 +83,21 @@ public:
     // The announcer while the engine is held; nothing before TapeInit and after TapeRelease.
     SpeechEngine *engine() const { return m_engine.get(); }
 
+    // Builds the tape of a route whose announcement file is missing (not refused); no entries
+    // leave the route without a tape, as before.
+    using TapeGenerator = std::function<std::vector<TapeEntry>()>;
+    void setTapeGenerator(TapeGenerator generator) { m_generate = std::move(generator); }
+    // The tape in service was built by the generator.
+    bool generated() const { return m_generated; }
+
+    // The readings dictionary of a broadcast data folder (Readings::fileName() there), read
+    // again only when the file has changed, and handed to the announcer. Every route setting
+    // reads it from the folder of the route's tape.
+    void loadReadings(const QString &folder);
+    std::shared_ptr<const Readings> readings() const { return m_readings; }
+    // What the dictionary's reader had to leave out, one line each; empty when all was read.
+    const QStringList &readingsProblems() const { return m_readingsProblems; }
+
 private:
     // Sound page entry for a flag sound, 0 for none.
     static int flagSound(std::int16_t soundFlag);
@@ -102,6 +119,21 @@ private:
     bool m_hasTape = false;
     QString m_problem;
     std::optional<StagedTape> m_staged;
+    TapeGenerator m_generate;
+    bool m_generated = false;
+
+    void showProblems();
+    // What the dictionary was read from: its path, time and size.
+    struct ReadingsStamp
+    {
+        QString path;
+        QDateTime modified;
+        qint64 size = -1;
+        bool operator==(const ReadingsStamp &) const = default;
+    };
+    std::optional<ReadingsStamp> m_readingsStamp;
+    std::shared_ptr<const Readings> m_readings;
+    QStringList m_readingsProblems;
 };
 
 } // namespace faruna

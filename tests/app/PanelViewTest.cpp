@@ -7,6 +7,7 @@
 #include "app/PanelViewFile.h"
 #include "common/DisplayScale.h"
 #include "controls/M_Degit.h"
+#include "settings/ModelSettings.h"
 #include "support/TestSupport.h"
 #include "support/WidgetDriving.h"
 
@@ -44,6 +45,15 @@ protected:
     test::MessageRecorder messages;
     test::InstantWait waits;
     QString viewFile() const { return folder.filePath(QStringLiteral("bus.view")); }
+    // The view as the model's settings remember it, read back from their file.
+    std::optional<PanelViewState> remembered() const
+    {
+        ModelSettings settings(ModelSettings::pathFor(folder.path(), QStringLiteral("bus")));
+        settings.load();
+        if (!settings.hasSection(PanelViewFile::sectionName()))
+            return std::nullopt;
+        return PanelViewFile::fromSection(settings.section(PanelViewFile::sectionName()));
+    }
 };
 
 } // namespace
@@ -178,8 +188,9 @@ TEST_F(PanelViewTest, MenuOnTheFaceOffersScalesScreensAndPictures)
                                       QStringLiteral("表示するモニター"),
                                       QStringLiteral("パネルの画像をコピー"),
                                       QStringLiteral("パネルの画像を保存..."),
-                                      QStringLiteral("系統一覧..."),
-                                      QStringLiteral("外部制御...")}));
+                                      QStringLiteral("系統一覧..."), QStringLiteral("外部制御..."),
+                                      QStringLiteral("降車ボタン"), QStringLiteral("案内放送..."),
+                                      QStringLiteral("放送の設定...")}));
     }
     EXPECT_EQ(scales,
               (QStringList{QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%"),
@@ -203,7 +214,7 @@ TEST_F(PanelViewTest, ChoosingAScaleEnlargesThePanelAndRemembersIt)
     findAction(*menu, QStringLiteral("150%"))->trigger();
     EXPECT_EQ(panel.size(), QSize(753, 438));
     EXPECT_DOUBLE_EQ(panel.displayScale(), 1.5);
-    EXPECT_EQ(PanelViewFile::read(viewFile())->percent, 150);
+    EXPECT_EQ(remembered()->percent, 150);
 
     menu = app.panelView().createMenu();
     EXPECT_TRUE(findAction(*menu, QStringLiteral("150%"))->isChecked());
@@ -212,7 +223,7 @@ TEST_F(PanelViewTest, ChoosingAScaleEnlargesThePanelAndRemembersIt)
     const double fit = PanelScreens::fitScale({502, 292}, area.size());
     EXPECT_DOUBLE_EQ(panel.displayScale(), fit);
     EXPECT_TRUE(area.contains(panel.geometry()));
-    EXPECT_TRUE(PanelViewFile::read(viewFile())->fit);
+    EXPECT_TRUE(remembered()->fit);
 
     // The next start shows the remembered scale.
     app.panelView().setScalePercent(200);
@@ -238,7 +249,7 @@ TEST_F(PanelViewTest, FullScreenAndEscBack)
     // The settings keep the window's own place, not the screen's corner.
     EXPECT_EQ(panel.GetFormInfo().left, 40 * 15);
     EXPECT_EQ(panel.GetFormInfo().top, 30 * 15);
-    EXPECT_TRUE(PanelViewFile::read(viewFile())->fullScreen);
+    EXPECT_TRUE(remembered()->fullScreen);
     EXPECT_TRUE(
         findAction(*app.panelView().createMenu(), QStringLiteral("全画面表示"))->isChecked());
 
@@ -252,7 +263,7 @@ TEST_F(PanelViewTest, FullScreenAndEscBack)
     EXPECT_FALSE(panel.windowState() & Qt::WindowFullScreen);
     EXPECT_EQ(panel.geometry(), QRect(40, 30, 502, 292));
     EXPECT_DOUBLE_EQ(panel.displayScale(), 1.0);
-    EXPECT_FALSE(PanelViewFile::read(viewFile())->fullScreen);
+    EXPECT_FALSE(remembered()->fullScreen);
     // Esc in a window does nothing to it.
     QTest::keyClick(&panel, Qt::Key_Escape);
     EXPECT_EQ(panel.geometry(), QRect(40, 30, 502, 292));

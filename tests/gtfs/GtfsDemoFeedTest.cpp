@@ -2,6 +2,7 @@
 // the output read back with the program's own readers.
 
 #include "GtfsFixture.h"
+#include "sound/SpeechText.h"
 
 #include <QProcess>
 
@@ -88,7 +89,11 @@ TEST(GtfsDemoFeed, TheLoopBecomesRouteAndTapeThatReadBack)
         ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
         EXPECT_EQ(result.err, QString());
         EXPECT_TRUE(result.out.contains(QStringLiteral("21.hy3 と 21tp.csv を書き出しました")));
-        EXPECT_EQ(filesIn(out.path()), QStringList({"21.hy3", "21tp.csv"}));
+        // With the readings of the feed's stop names for the announcer's dictionary.
+        EXPECT_EQ(filesIn(out.path()), QStringList({"21.hy3", "21tp.csv", "yomi.csv"}));
+        QStringList problems;
+        EXPECT_FALSE(Readings::read(out.filePath("yomi.csv"), &problems).isEmpty());
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
         expectRecords(readHy3(out.filePath("21.hy3")), LoopRecords);
         EXPECT_EQ(readTape(out.filePath("21tp.csv")), LoopTape);
 

@@ -4,6 +4,7 @@
 #include "GtfsFixture.h"
 
 #include "common/FolderLock.h"
+#include "sound/SpeechText.h"
 #include "support/WriteTargets.h"
 
 #include <QFileInfo>
@@ -199,4 +200,32 @@ TEST(GtfsOutput, ALockFileThatIsNoRegularFileRefusesTheRun)
         result.err.contains(QStringLiteral("ロック用のファイルが普通のファイルではありません")))
         << result.err.toStdString();
     fifo.expectAfterWrite(false);
+}
+
+TEST(GtfsOutput, TheFeedsReadingsGoIntoTheFoldersReadingsDictionary)
+{
+    TwoTripFeed feed;
+    feed.table("translations.txt",
+               "table_name,field_name,language,translation,record_id,record_sub_id,field_value\n"
+               "stops,stop_name,ja-Hrkt,きたに,S2,,\nstops,stop_name,ja-Hrkt,みなみいち,S3,,\n"
+               "stops,stop_name,ja-Hrkt,みなみに,S4,,\n");
+    QTemporaryDir dir;
+    // The user's own pair stays as it is; the feed's new ones are added.
+    writeFile(dir.filePath("yomi.csv"), QStringLiteral("表記,読み\r\n南二,なんに\r\n").toUtf8());
+    const GtfsToolResult first = convert(feed.path(), dir.path(), "T1");
+    EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const GtfsToolResult second = convert(feed.path(), dir.path(), "T2");
+    EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+    QStringList problems;
+    const Readings readings = Readings::read(dir.filePath("yomi.csv"), &problems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    EXPECT_EQ(readings.entries(),
+              (std::vector<std::pair<QString, QString>>{
+                  {"南二", "なんに"}, {"北二", "きたに"}, {"南一", "みなみいち"}}));
+
+    // A trip without readings leaves no dictionary behind.
+    QTemporaryDir none;
+    TwoTripFeed plain;
+    EXPECT_EQ(convert(plain.path(), none.path(), "T1").exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(none.filePath("yomi.csv")));
 }

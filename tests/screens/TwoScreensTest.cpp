@@ -8,6 +8,7 @@
 #include "app/PanelViewFile.h"
 #include "common/DisplayScale.h"
 #include "controls/ChimeiCtl_DX.h"
+#include "settings/ModelSettings.h"
 #include "support/TestSupport.h"
 #include "support/WidgetDriving.h"
 
@@ -36,6 +37,15 @@ protected:
     }
 
     QString viewFile() const { return folder.filePath(QStringLiteral("bus.view")); }
+    // The view as the model's settings remember it, read back from their file.
+    std::optional<PanelViewState> remembered() const
+    {
+        ModelSettings settings(ModelSettings::pathFor(folder.path(), QStringLiteral("bus")));
+        settings.load();
+        if (!settings.hasSection(PanelViewFile::sectionName()))
+            return std::nullopt;
+        return PanelViewFile::fromSection(settings.section(PanelViewFile::sectionName()));
+    }
 
     QTemporaryDir folder;
     test::MessageRecorder messages;
@@ -80,7 +90,7 @@ TEST_F(TwoScreensTest, FullScreenOnTheSecondScreenAndBackThereAtTheNextStart)
         EXPECT_EQ(panel.panelRect(),
                   QRect(QPoint((1280 - face.width()) / 2, (1024 - face.height()) / 2), face));
         EXPECT_EQ(panel.ChimeiCtl->size(), scaledSize({432, 56}, fit));
-        const PanelViewState saved = *PanelViewFile::read(viewFile());
+        const PanelViewState saved = *remembered();
         EXPECT_TRUE(saved.fullScreen);
         EXPECT_EQ(saved.monitor, QStringLiteral("Right"));
     }

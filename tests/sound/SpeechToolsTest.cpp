@@ -91,6 +91,31 @@ TEST(FarunaSay, WritesTheWaveAndPrintsTheReading)
     EXPECT_TRUE(piped.out.contains(QString::fromUtf8("読めない語"))) << piped.out.toStdString();
 }
 
+TEST(FarunaSay, AReadingsDictionaryIsAppliedFirst)
+{
+    if (!haveVoice())
+        GTEST_SKIP() << "Open JTalk or its voice is not installed (scripts/setup installs them)";
+    QTemporaryDir dir;
+    const QString out = dir.filePath("out.wav");
+    const QString yomi = dir.filePath("yomi.csv");
+    test::writeFile(yomi, QString::fromUtf8("表記,読み\r\n放出,はなてん\r\n京橋,\r\n").toUtf8());
+    const QString text = QString::fromUtf8("次は、放出です。");
+    const ToolRun plain = run("faruna-say", {text, out});
+    EXPECT_TRUE(plain.out.contains(QString::fromUtf8("ホーシュツ"))) << plain.out.toStdString();
+    const ToolRun r = run("faruna-say", {"--readings", yomi, text, out});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QString::fromUtf8("読み: ツギワ、ハナテンデス、\n"));
+    // The bad line is named; the rest of the dictionary served.
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("yomi.csv 3行目"))) << r.err.toStdString();
+
+    // A dictionary that is no file, or is missing, is refused before speaking.
+    for (const QString &bad : {dir.path(), dir.filePath("none.csv")}) {
+        const ToolRun refused = run("faruna-say", {"--readings", bad, text, out});
+        EXPECT_EQ(refused.exitCode, 2) << bad.toStdString();
+        EXPECT_FALSE(refused.err.isEmpty());
+    }
+}
+
 TEST(FarunaSay, AVoiceFileTheSynthesiserCannotLoadIsNamed)
 {
     if (!haveVoice())

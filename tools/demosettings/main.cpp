@@ -1,6 +1,7 @@
 // Writes the settings file of the demo model: the program started as build/demo/faruna finds its
 // route, its announcements, the sample sounds, the "次は" prefix, the classic ticket plug-in and
-// the look of a display in a bus (DemoLook.h) already chosen. The file is written by the
+// the look of a display in a bus (DemoLook.h) already chosen, and announcements built from the
+// stop names for a route without a tape (in faruna.conf). The file is written by the
 // program's own SaveSettings, from the real windows.
 //   faruna-demosettings <demo folder> [<folder the settings name>]
 // A folder that already holds a settings file is left as it is; -h or --help only tells this.
@@ -14,6 +15,7 @@
 #include "operation/frmCtl.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIoEx.h"
+#include "stop/StopAnnouncer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,6 +78,10 @@ void chooseDemoOptions(App &app, const QString &folder)
     o.txtSeiriPlgDir->setText(inFolder + QStringLiteral("classic.4SP"));
     app.controlPanel().Check4->setChecked(true);
     chooseDemoLook(app, inFolder);
+    // Routes without a tape of their own are announced from their stop names (faruna.conf).
+    AnnouncerSettings announcer = app.announcer().announcerSettings();
+    announcer.generate = true;
+    app.announcer().setAnnouncerSettings(announcer);
     // A start sends the stored entry panel to the back: storing the keypad's index brings the
     // digit lists, which the README's first trip uses, to the front.
     app.controlPanel().Frame1_DblClick(1);

@@ -1,5 +1,6 @@
 // faruna-say [options] TEXT|- OUT.wav: writes what the announcer would say and prints the
-// reading the synthesiser used, and the words it could not read.
+// reading the synthesiser used, and the words it could not read. --readings FILE reads the text
+// with a readings dictionary (yomi.csv) first, as the announcer does.
 
 #include "common/SafeSaveFile.h"
 #include "sound/OpenJTalk.h"
@@ -9,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
 #include <cstdio>
 
@@ -73,6 +75,10 @@ int main(int argc, char **argv)
     const QCommandLineOption voiceOption(
         QStringLiteral("m"), QStringLiteral("声のファイル (.htsvoice)"), QStringLiteral("voice"));
     parser.addOption(voiceOption);
+    const QCommandLineOption readingsOption(
+        QStringLiteral("readings"), QStringLiteral("読み方辞書 (表記,読み の CSV、yomi.csv)"),
+        QStringLiteral("FILE"));
+    parser.addOption(readingsOption);
     std::vector<QCommandLineOption> numbers;
     for (const NumberOption &o : NumberOptions) {
         numbers.emplace_back(QString::fromLatin1(o.name), QString::fromUtf8(o.description),
@@ -126,6 +132,19 @@ int main(int argc, char **argv)
         if (bytes.size() > MaxInputBytes)
             return fail(QStringLiteral("放送文が長すぎます。"));
         text = QString::fromUtf8(bytes);
+    }
+    if (parser.isSet(readingsOption)) {
+        const QString path = parser.value(readingsOption);
+        if (!QFileInfo::exists(path))
+            return fail(QStringLiteral("読み方辞書が見つかりません: %1").arg(path));
+        QStringList problems;
+        const Readings readings = Readings::read(path, &problems);
+        // A refused file gives no dictionary; bad lines only lose themselves.
+        if (readings.isEmpty() && !problems.isEmpty())
+            return fail(problems.join(u'\n'));
+        for (const QString &problem : std::as_const(problems))
+            print(stderr, QStringLiteral("faruna-say: ") + problem);
+        text = speechInput(text, &readings);
     }
     if (speechInput(text).isEmpty())
         return fail(QStringLiteral("放送文が空です。"));

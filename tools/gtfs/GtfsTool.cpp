@@ -4,8 +4,10 @@
 #include "GtfsTrip.h"
 #include "operation/FareCsv.h"
 
+#include "common/FileSystem.h"
 #include "common/FolderLock.h"
 #include "common/SafeSaveFile.h"
+#include "sound/SpeechText.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +25,7 @@ const char *const Usage =
     "フィードは GTFS-JP の zip ファイルか、それを展開したフォルダです。\n"
     "--list は系統と運行パターン (同じ停留所を同じ行先・方向で走る便) を1行ずつ示します。\n"
     "--trip は1便を 系統番号.hy3 (運賃データ) と 系統番号tp.csv (放送用データ) にします。\n"
+    "停留所名の ja-Hrkt の読みは、出力先の読み方辞書 yomi.csv に書き足します。\n"
     "収まらないもの (301 か所を超える停留所、150 枚を超える整理券、32767 を超える運賃、\n"
     "シフトJIS で表せない名前、stops.txt にない停留所) があると何も書き出しません。\n"
     "--force を付けると収まる分だけを書き出し、切り詰めた内容を示します。\n"
@@ -31,7 +34,8 @@ const char *const Usage =
     "FEED is a GTFS-JP zip file or the folder it was unpacked into.\n"
     "--list shows each route and its trip patterns (trips running the same stops under the\n"
     "same headsign and direction), one a line.\n"
-    "--trip turns one trip into NUMBER.hy3 (fare data) and NUMBERtp.csv (announcements).\n"
+    "--trip turns one trip into NUMBER.hy3 (fare data) and NUMBERtp.csv (announcements);\n"
+    "the ja-Hrkt readings of its stop names are added to yomi.csv, the readings dictionary.\n"
     "Anything that does not fit (more than 301 stops, more than 150 tickets, a fare above\n"
     "32767, a name Shift-JIS cannot hold, a stop missing from stops.txt) writes nothing;\n"
     "--force writes what fits and lists what was cut.\n";
@@ -139,6 +143,47 @@ struct ConvertRequest
     QString outFolder;
     bool force = false;
 };
+
+// The feed's readings go into the folder's readings dictionary (yomi.csv): names it does not
+// hold yet are added, a name the user has already given a reading keeps it. What cannot be a
+// pair of the dictionary is left out with a warning; a dictionary that cannot be written costs
+// only the readings, never the trip.
+QString mergeReadings(const QString &dir, const QString &inside,
+                      const std::vector<std::pair<QString, QString>> &pairs)
+{
+    if (pairs.empty())
+        return QString();
+    const QString name = Readings::fileName();
+    const QString path = findDataFile(dir, name);
+    QStringList problems;
+    Readings readings = Readings::read(path, &problems);
+    QString err;
+    if (readings.isEmpty() && !problems.isEmpty()) {
+        return QStringLiteral("警告: %1 を読めないため、読みを書き足していません。\n"
+                              "warning: %1 cannot be read; no readings were added.\n")
+            .arg(name);
+    }
+    int added = 0;
+    for (const auto &[written, reading] : pairs) {
+        if (readings.contains(written))
+            continue;
+        QString why;
+        if (readings.add(written, reading, &why))
+            ++added;
+        else
+            err += QStringLiteral("警告: %1「%2,%3」: %4\nwarning: %1: \"%2,%3\" is not added.\n")
+                       .arg(name, written, reading, why);
+    }
+    if (added == 0)
+        return err;
+    SafeSaveFile file(path, SafeSaveFile::Options::within(inside));
+    if (!file.open() || !file.write(readings.toCsv()) || !file.commit()) {
+        return err +
+               QStringLiteral("警告: %1 を書けません (%2)。\nwarning: cannot write %1 (%2).\n")
+                   .arg(name, file.errorString());
+    }
+    return err;
+}
 
 GtfsToolResult convert(const GtfsFeedSource &source, const ConvertRequest &request)
 {
@@ -257,6 +302,7 @@ GtfsToolResult convert(const GtfsFeedSource &source, const ConvertRequest &reque
         QFile::remove(fareFile.file().fileName()); // no fare data without its announcements
         return writeFailed(tapeName, tapeFile.errorString());
     }
+    result.err += mergeReadings(dir, inside, conversion.readings);
 
     int tickets = 0;
     for (const FareRecord &record : conversion.records)

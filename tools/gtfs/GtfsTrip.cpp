@@ -241,9 +241,14 @@ GtfsConversion convertTrip(const GtfsFeedSource &source, const QByteArray &tripI
     QSet<int> namesChecked;
     QSet<int> readingsChecked;
     QStringList unread;
+    QSet<QString> readingNames;
     for (int s = 0; s < count; ++s) {
         const int index = kept[std::size_t(s)].stop;
         const GtfsStop &stop = feed.stops()[std::size_t(index)];
+        if (!stop.reading.isEmpty() && !readingNames.contains(stop.name)) {
+            readingNames.insert(stop.name);
+            out.readings.emplace_back(stop.name, stop.reading);
+        }
         char32_t bad = 0;
         shown[std::size_t(s)] = fitCp932(stop.name, bad);
         if (bad && !namesChecked.contains(index))

@@ -16,6 +16,9 @@ struct GtfsConversion
 {
     std::vector<FareRecord> records;
     std::vector<TapeEntry> tape;
+    // The feed's ja-Hrkt readings of the trip's stop names (name as written, reading), each
+    // once, for the readings dictionary of the broadcast data folder.
+    std::vector<std::pair<QString, QString>> readings;
     // What does not fit the display: nothing is written unless the user forces it, and then
     // records and tape hold what fits.
     std::vector<GtfsProblem> cuts;

@@ -6,6 +6,7 @@
 // number strips and the legend lit, brighter).
 
 #include "app/PanelLayout.h"
+#include "stop/StopLamp.h"
 
 #include <QDir>
 #include <QFont>
@@ -226,6 +227,17 @@ QImage toPalette(const QImage &image)
                                  Qt::ThresholdDither | Qt::AvoidDither);
 }
 
+// The housing of the lamp 「とまります」: a bezel like the digits' around the lamp's place, so
+// that the face shows where the lamp sits also on a panel picture without it.
+void drawStopLampHousing(QPainter &p)
+{
+    const QRect bezel = StopLamp::DesignRect.adjusted(-2, -2, 2, 2);
+    p.fillRect(bezel, DigitBezel);
+    p.setPen(DigitBezelEdge);
+    p.drawRect(bezel.adjusted(0, 0, -1, -1));
+    p.fillRect(StopLamp::DesignRect, StopLamp::Rim);
+}
+
 QImage drawPanel(const Lighting &light)
 {
     QImage image(PanelWidth, PanelHeight, QImage::Format_RGB32);
@@ -234,6 +246,7 @@ QImage drawPanel(const Lighting &light)
     drawStripWindow(p);
     drawGrid(p, light);
     drawLegend(p, light);
+    drawStopLampHousing(p);
     p.end();
     return toPalette(image);
 }

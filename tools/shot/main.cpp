@@ -18,12 +18,15 @@
 #include "editor/RouteRoom.h"
 #include "editor/StopPage.h"
 #include "control/ControlWindow.h"
+#include "display/DisplayModel.h"
 #include "operation/TapeGroup.h"
 #include "operation/frmCtl.h"
 #include "settings/frmOption.h"
 #include "sound/VoiceDialog.h"
 #include "sound/VoiceSettings.h"
 #include "sound/mdlM_Tape.h"
+#include "stop/MessageWindow.h"
+#include "stop/StopAnnouncer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -164,6 +167,29 @@ QWidget &routeEditor(App &app, int page)
     return editor;
 }
 
+// The panel on the trip with a passenger's stop request lit, put out again afterwards.
+QImage stopRequested(App &app)
+{
+    goOnTrip(app);
+    app.panelView().setScalePercent(100);
+    {
+        DisplayModel::Transaction update = app.displayModel().begin();
+        update->stopRequested = true;
+    }
+    QCoreApplication::processEvents();
+    const QImage image = windowShot(app.panel());
+    DisplayModel::Transaction update = app.displayModel().begin();
+    update->stopRequested = false;
+    return image;
+}
+
+// The driver's message buttons as the panel menu's 「案内放送...」 opens them.
+QWidget &messageWindow(App &app)
+{
+    app.announcer().showMessageWindow();
+    return *app.announcer().messageWindow();
+}
+
 const std::vector<Shot> &shots()
 {
     static const std::vector<Shot> table{
@@ -210,6 +236,8 @@ const std::vector<Shot> &shots()
          [](App &app) -> QWidget & {
              return *new ControlWindow(app.control(), &app.controlPanel());
          }},
+        {"panel-stop.png", {}, stopRequested},
+        {"messages.png", messageWindow},
     };
     return table;
 }

@@ -2,6 +2,8 @@
 // every run writes the same bytes.
 //
 //   chime.wav   two-tone chime before an announcement (a bell a major third down)
+//   pinpon.wav  the stop button's 「ピンポーン」: a short high tone, then a long one a major
+//               third lower (built into the program as well)
 //   beep.wav    short key beep of the keypad
 //   step.wav    soft bell when the fare display steps to the next stop
 //   phrase.mid  a short phrase on the vibraphone, for the MIDI channels
@@ -100,6 +102,18 @@ std::vector<double> chime()
     return out;
 }
 
+std::vector<double> pinpon()
+{
+    // Bright partials of a struck plate; the second tone rings on.
+    const std::vector<Partial> pin = {{1.0, 1.0, 0.16}, {2.0, 0.35, 0.08}, {3.0, 0.12, 0.05}};
+    const std::vector<Partial> pon = {{1.0, 1.0, 0.55}, {2.0, 0.30, 0.25}, {3.0, 0.10, 0.10}};
+    std::vector<double> out(std::size_t(1.0 * Rate));
+    addBell(out, 0.0, 830.61, pin, 0.42);  // G#5
+    addBell(out, 0.22, 659.26, pon, 0.45); // E5
+    fadeOut(out, 0.06);
+    return out;
+}
+
 std::vector<double> beep()
 {
     std::vector<double> out(std::size_t(0.07 * Rate));
@@ -179,6 +193,7 @@ int main(int argc, char **argv)
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
     const bool ok = writeWave(folder / "chime.wav", chime()) &&
+                    writeWave(folder / "pinpon.wav", pinpon()) &&
                     writeWave(folder / "beep.wav", beep()) &&
                     writeWave(folder / "step.wav", step()) && writePhrase(folder / "phrase.mid");
     if (!ok) {

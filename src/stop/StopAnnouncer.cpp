@@ -1,0 +1,271 @@
+#include "StopAnnouncer.h"
+
+#include "app/Form1.h"
+#include "common/FileSystem.h"
+#include "display/DisplayController.h"
+#include "display/DisplayModel.h"
+#include "settings/ModelSettings.h"
+#include "sound/AudioMixer.h"
+#include "sound/SampleBuffer.h"
+#include "sound/SpeechEngine.h"
+#include "sound/mdlM_Tape.h"
+#include "stop/AnnouncerDialog.h"
+#include "stop/MessageWindow.h"
+#include "stop/StopLamp.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QShortcut>
+
+// The resources sit in a static library: nothing would pull their object file into a program
+// unless someone calls the initialiser, which has to be named outside any namespace.
+static void initStopAssets()
+{
+    Q_INIT_RESOURCE(stop);
+}
+
+namespace faruna {
+
+namespace {
+
+QByteArray readBounded(const QString &path, qint64 limit)
+{
+    QFile file(path);
+    if (!openRegularFile(file))
+        return {};
+    const QByteArray bytes = file.read(limit + 1);
+    return bytes.size() > limit ? QByteArray() : bytes;
+}
+
+int mixerRate()
+{
+    const int rate = AudioMixer::instance().sampleRate();
+    return rate > 0 ? rate : AudioMixer::PreferredRate;
+}
+
+} // namespace
+
+StopAnnouncer::StopAnnouncer(Form1 &panel, QWidget &console, DisplayModel &model,
+                             DisplayController &controller, ModelSettings &settings,
+                             EngineSource engine, QObject *parent)
+    : QObject(parent), m_panel(panel), m_console(console), m_model(model), m_controller(controller),
+      m_settings(settings), m_engine(std::move(engine))
+{
+    m_stop = StopSettings::fromSection(m_settings.section(StopSettings::sectionName()));
+    m_announcer =
+        AnnouncerSettings::fromSection(m_settings.section(AnnouncerSettings::sectionName()));
+    m_messages = MessageSettings::fromSection(m_settings.section(MessageSettings::sectionName()));
+
+    m_lamp = new StopLamp(&m_model);
+    m_panel.addPart(m_lamp, StopLamp::DesignRect);
+    connect(&m_model, &DisplayModel::changed, this, [this](DisplayFields fields) {
+        if ((fields & DisplayField::StopRequest) && m_model.state().stopRequested)
+            announceStop();
+    });
+    bindKeys();
+}
+
+StopAnnouncer::~StopAnnouncer()
+{
+    for (auto &key : m_stopKeys)
+        delete key.data();
+    for (auto &key : m_messageKeys)
+        delete key.data();
+    delete m_window.data();
+}
+
+void StopAnnouncer::bindKeys()
+{
+    for (auto &key : m_stopKeys)
+        delete key.data();
+    m_stopKeys.clear();
+    const auto windows = {static_cast<QWidget *>(&m_panel), &m_console};
+    for (QWidget *window : windows) {
+        auto *key = new QShortcut(m_stop.key, window);
+        key->setContext(Qt::WindowShortcut);
+        connect(key, &QShortcut::activated, this, &StopAnnouncer::pressStopButton);
+        m_stopKeys.emplace_back(key);
+    }
+    if (!m_messageKeys.empty())
+        return;
+    for (QWidget *window : windows) {
+        for (int i = 0; i < MessageSettings::Count; ++i) {
+            const auto digit = Qt::Key(Qt::Key_0 + (i + 1) % 10);
+            auto *key = new QShortcut(QKeySequence(Qt::CTRL | digit), window);
+            key->setContext(Qt::WindowShortcut);
+            connect(key, &QShortcut::activated, this, [this, i] { speakMessage(i); });
+            m_messageKeys.emplace_back(key);
+        }
+    }
+}
+
+void StopAnnouncer::engineReady()
+{
+    keepTextsPrepared();
+}
+
+void StopAnnouncer::keepTextsPrepared()
+{
+    SpeechEngine *engine = m_engine ? m_engine() : nullptr;
+    if (!engine)
+        return;
+    QStringList texts;
+    if (!m_stop.text.isEmpty())
+        texts << m_stop.text;
+    for (const QString &text : m_messages.texts) {
+        if (!text.isEmpty())
+            texts << text;
+    }
+    engine->keepPrepared(texts);
+}
+
+void StopAnnouncer::pressStopButton()
+{
+    m_controller.requestStop();
+}
+
+void StopAnnouncer::announceStop()
+{
+    // Open first, so that the chime is made at the rate the device really plays.
+    AudioMixer::instance().open();
+    std::shared_ptr<const SampleBuffer> lead = m_stop.chime ? chime() : nullptr;
+    SpeechEngine *engine = m_engine ? m_engine() : nullptr;
+    if (engine && !m_stop.text.isEmpty()) {
+        engine->speakAfter(std::move(lead), m_stop.text);
+        return;
+    }
+    // No announcer: the chime alone, on a voice of its own.
+    if (lead)
+        AudioMixer::instance().playBuffer(std::move(lead));
+}
+
+void StopAnnouncer::speakMessage(int index)
+{
+    if (index < 0 || index >= MessageSettings::Count)
+        return;
+    const QString &text = m_messages.texts[size_t(index)];
+    SpeechEngine *engine = m_engine ? m_engine() : nullptr;
+    if (engine && !text.isEmpty()) {
+        engine->Stop();
+        engine->Speak(text);
+    }
+}
+
+void StopAnnouncer::showMessageWindow()
+{
+    if (!m_window) {
+        m_window = new MessageWindow(&m_panel);
+        m_window->setMessages(m_messages);
+        m_window->onSpeak = [this](int index) { speakMessage(index); };
+        m_window->onEdited = [this](const MessageSettings &messages) {
+            setMessageSettings(messages);
+        };
+        for (int i = 0; i < MessageSettings::Count; ++i) {
+            const auto digit = Qt::Key(Qt::Key_0 + (i + 1) % 10);
+            auto *key = new QShortcut(QKeySequence(Qt::CTRL | digit), m_window);
+            key->setContext(Qt::WindowShortcut);
+            connect(key, &QShortcut::activated, this, [this, i] { speakMessage(i); });
+        }
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void StopAnnouncer::addMenuItems(QMenu &menu)
+{
+    menu.addSeparator();
+    QAction *stop = menu.addAction(QStringLiteral("降車ボタン"));
+    stop->setShortcut(m_stop.key);
+    stop->setCheckable(true);
+    stop->setChecked(m_model.state().stopRequested);
+    connect(stop, &QAction::triggered, this, &StopAnnouncer::pressStopButton);
+    connect(menu.addAction(QStringLiteral("案内放送...")), &QAction::triggered, this,
+            &StopAnnouncer::showMessageWindow);
+    connect(menu.addAction(QStringLiteral("放送の設定...")), &QAction::triggered, this,
+            [this] { editAnnouncer(*this, &m_panel); });
+}
+
+bool StopAnnouncer::setStopSettings(const StopSettings &settings)
+{
+    if (!StopSettings::keyRefusal(settings.key).isEmpty())
+        return false;
+    const bool keyChanged = settings.key != m_stop.key;
+    m_stop = StopSettings::fromSection(settings.toSection());
+    if (keyChanged)
+        bindKeys();
+    m_chime.reset();
+    keepTextsPrepared();
+    save();
+    return true;
+}
+
+void StopAnnouncer::setAnnouncerSettings(const AnnouncerSettings &settings)
+{
+    m_announcer = AnnouncerSettings::fromSection(settings.toSection());
+    save();
+}
+
+void StopAnnouncer::setMessageSettings(const MessageSettings &settings)
+{
+    const MessageSettings cut = MessageSettings::fromSection(settings.toSection());
+    if (cut == m_messages)
+        return;
+    m_messages = cut;
+    if (m_window)
+        m_window->setMessages(m_messages);
+    keepTextsPrepared();
+    save();
+}
+
+void StopAnnouncer::save()
+{
+    m_settings.setSection(StopSettings::sectionName(), m_stop.toSection());
+    m_settings.setSection(AnnouncerSettings::sectionName(), m_announcer.toSection());
+    m_settings.setSection(MessageSettings::sectionName(), m_messages.toSection());
+    m_saveProblem.clear();
+    m_settings.save(&m_saveProblem);
+}
+
+std::vector<TapeEntry> StopAnnouncer::generatedTape(const QStringList &stops) const
+{
+    if (!m_announcer.generate)
+        return {};
+    return generateTape(stops, m_announcer);
+}
+
+void StopAnnouncer::serveTape(mdlM_Tape &tape, std::function<QStringList()> stops)
+{
+    tape.setTapeGenerator([this, stops = std::move(stops)] {
+        return generatedTape(stops ? stops() : QStringList());
+    });
+}
+
+QByteArray StopAnnouncer::builtinChime()
+{
+    static const bool ready = [] {
+        initStopAssets();
+        return true;
+    }();
+    (void)ready;
+    QFile file(QStringLiteral(":/faruna/stop/pinpon.wav"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::shared_ptr<const SampleBuffer> StopAnnouncer::chime()
+{
+    const int rate = mixerRate();
+    if (m_chime && m_chimeRate == rate && m_chimeFile == m_stop.chimeFile)
+        return m_chime;
+    std::shared_ptr<const SampleBuffer> made;
+    if (!m_stop.chimeFile.isEmpty())
+        made = SampleBuffer::fromWave(readBounded(m_stop.chimeFile, MaxChimeBytes), rate);
+    if (!made)
+        made = SampleBuffer::fromWave(builtinChime(), rate);
+    m_chime = made;
+    m_chimeRate = rate;
+    m_chimeFile = m_stop.chimeFile;
+    return m_chime;
+}
+
+} // namespace faruna

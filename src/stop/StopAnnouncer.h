@@ -1,0 +1,114 @@
+#pragma once
+// What passengers and the driver hear and see beyond the tape: the stop button (the lamp
+// 「とまります」, its chime and 「次、とまります。」), the driver's ten message buttons, and the
+// announcements built from the stop names for a route without a tape. The stop request itself
+// is the display model's; this lights it through the controller and sounds when it lights,
+// whoever lit it. Keys on the panel and the console; settings in [stop], [announcer] and
+// [messages] of the model's settings.
+
+#include "stop/MessageWindow.h"
+#include "stop/StopSettings.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QMenu;
+class QShortcut;
+class QWidget;
+
+namespace faruna {
+
+class DisplayController;
+class DisplayModel;
+class Form1;
+class ModelSettings;
+class mdlM_Tape;
+class SampleBuffer;
+class SpeechEngine;
+class StopLamp;
+
+class StopAnnouncer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Sound files of the user's are read up to this size.
+    static constexpr qint64 MaxChimeBytes = 16 * 1024 * 1024;
+
+    using EngineSource = std::function<SpeechEngine *()>;
+
+    // Puts the lamp on the panel and the keys on the panel and the console; reads the settings.
+    StopAnnouncer(Form1 &panel, QWidget &console, DisplayModel &model,
+                  DisplayController &controller, ModelSettings &settings, EngineSource engine,
+                  QObject *parent = nullptr);
+    ~StopAnnouncer() override;
+
+    // The announcer exists now (or anew): the texts that may be asked for at any moment are
+    // synthesised ahead.
+    void engineReady();
+
+    // The stop button, as a passenger presses it: through the display's controller.
+    void pressStopButton();
+    // Message button 0..9 (Ctrl+1 .. Ctrl+0).
+    void speakMessage(int index);
+    void showMessageWindow();
+
+    // The panel menu's items: 「降車ボタン」, 「案内放送...」 and 「放送の設定...」.
+    void addMenuItems(QMenu &menu);
+
+    const StopSettings &stopSettings() const { return m_stop; }
+    const AnnouncerSettings &announcerSettings() const { return m_announcer; }
+    const MessageSettings &messageSettings() const { return m_messages; }
+    // Each takes effect at once and is saved in its section; false (nothing changed) for a key
+    // the stop button cannot have.
+    bool setStopSettings(const StopSettings &settings);
+    void setAnnouncerSettings(const AnnouncerSettings &settings);
+    void setMessageSettings(const MessageSettings &settings);
+
+    // The tape for a route with these stops when the option is on; no entries when it is off.
+    std::vector<TapeEntry> generatedTape(const QStringList &stops) const;
+    // Builds the tape of every route without a tape file from the stops `stops` gives (the
+    // route in service's, read when its tape is put in service).
+    void serveTape(mdlM_Tape &tape, std::function<QStringList()> stops);
+
+    // The chime at the mixer's rate: the user's wave, or the built-in 「ピンポーン」 when there is
+    // none or it cannot be read.
+    std::shared_ptr<const SampleBuffer> chime();
+    // The built-in chime's wave file.
+    static QByteArray builtinChime();
+
+    StopLamp &lamp() { return *m_lamp; }
+    MessageWindow *messageWindow() const { return m_window; }
+    // Why the last save of the settings failed; empty when it did not.
+    const QString &saveProblem() const { return m_saveProblem; }
+
+private:
+    void announceStop();
+    void bindKeys();
+    void keepTextsPrepared();
+    void save();
+
+    Form1 &m_panel;
+    QWidget &m_console;
+    DisplayModel &m_model;
+    DisplayController &m_controller;
+    ModelSettings &m_settings;
+    EngineSource m_engine;
+    StopSettings m_stop;
+    AnnouncerSettings m_announcer;
+    MessageSettings m_messages;
+    StopLamp *m_lamp = nullptr; // owned by the panel
+    QPointer<MessageWindow> m_window;
+    std::vector<QPointer<QShortcut>> m_stopKeys;
+    std::vector<QPointer<QShortcut>> m_messageKeys;
+    std::shared_ptr<const SampleBuffer> m_chime;
+    QString m_chimeFile;
+    int m_chimeRate = 0;
+    QString m_saveProblem;
+};
+
+} // namespace faruna
