@@ -3,6 +3,7 @@
 #include "app/AfterFirstPaint.h"
 #include "app/BuiltinArt.h"
 #include "app/CornerPlacement.h"
+#include "app/DisplayKind.h"
 #include "app/Form1.h"
 #include "app/PanelView.h"
 #include "app/QtTranslations.h"
@@ -11,6 +12,7 @@
 #include "common/SafeSaveFile.h"
 #include "display/DisplayController.h"
 #include "display/DisplayModel.h"
+#include "lcd/LcdWindow.h"
 #include "operation/TapeGroup.h"
 #include "operation/frmCtl.h"
 #include "settings/ModelSettings.h"
@@ -62,12 +64,14 @@ App::App(QString modelName, QString programFolder)
     m_panel->setDisplayModel(m_model.get());
     m_view =
         new PanelView(*m_panel, PanelViewFile::pathFor(mdlIniIoEx::settingsFolder(), m_modelName));
+    m_kind = std::make_unique<DisplayKind>(*m_panel, *m_view, *m_model, *m_modelSettings);
 }
 
 App::~App()
 {
     // The control panel and the options dialog hold references to the panel: they go first,
-    // after the controller that drives the control panel.
+    // after the controller that drives the control panel and the LCD that holds the controller.
+    m_kind.reset();
     m_controller.reset();
     m_ctl.reset();
     m_options.reset();
@@ -100,6 +104,7 @@ void App::start()
     m_options = std::make_unique<frmOption>(panel);
     m_ctl = std::make_unique<frmCtl>(panel, *m_options, *m_model);
     m_controller = std::make_unique<DisplayController>(*m_ctl);
+    m_kind->setController(m_controller.get());
     m_ctl->tape().setVoiceSettingsFile(voiceSettingsPath(m_programFolder, m_modelName));
     m_options->setControlPanel(m_ctl.get());
     panel.setControlPanel(m_ctl.get());
@@ -130,13 +135,16 @@ void App::start()
         panel.publishFares(update);
     }
     step(Step::LoadSettings);
+    // An LCD model shows its LCD where the settings put the panel.
+    m_kind->applyAtStart();
     m_view->restore();
 
-    panel.show();
+    QWidget &display = m_kind->window();
+    display.show();
     step(Step::ShowPanel);
-    // Once the panel has painted: the box needs an owner to stand in front of, and asking the
+    // Once the display has painted: the box needs an owner to stand in front of, and asking the
     // font database for the faces is nothing the first picture needs.
-    AfterFirstPaint::schedule(panel, [this] { warnAboutMissingFonts(m_ctl.get()); });
+    AfterFirstPaint::schedule(display, [this] { warnAboutMissingFonts(m_ctl.get()); });
 }
 
 } // namespace faruna

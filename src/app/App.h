@@ -9,6 +9,7 @@
 namespace faruna {
 
 class DisplayController;
+class DisplayKind;
 class DisplayModel;
 class Form1;
 class ModelSettings;
@@ -60,6 +61,8 @@ public:
     DisplayModel &displayModel() { return *m_model; }
     // Drives the display as the console's controls do; exists once start() has run.
     DisplayController &displayController() { return *m_controller; }
+    // The kind of display the model shows (LED panel or LCD) and the LCD's window.
+    DisplayKind &displayKind() { return *m_kind; }
 
     // Called after each step of start-up; tests look at the windows there.
     void setStepObserver(std::function<void(Step)> observer) { m_observer = std::move(observer); }
@@ -77,6 +80,7 @@ private:
     std::unique_ptr<frmOption> m_options;
     std::unique_ptr<frmCtl> m_ctl;
     std::unique_ptr<DisplayController> m_controller;
+    std::unique_ptr<DisplayKind> m_kind;
     std::function<void(Step)> m_observer;
 };
 

@@ -16,16 +16,23 @@ class QScreen;
 
 namespace faruna {
 
-class Form1;
+class DisplayWindow;
 
 class PanelView : public QObject
 {
     Q_OBJECT
 
 public:
-    // viewFile: where the choice is remembered (PanelViewFile::pathFor).
-    PanelView(Form1 &panel, QString viewFile);
+    // viewFile: where the choice is remembered (PanelViewFile::pathFor). The view lives as long
+    // as panel, the window it starts on.
+    PanelView(DisplayWindow &panel, QString viewFile);
     ~PanelView() override;
+
+    // The window the view works on from now on (another kind of display): it takes the place,
+    // scale, full screen and monitor of the one before, whose full screen ends. Showing and
+    // hiding the two windows is the caller's.
+    void setWindow(DisplayWindow &window);
+    DisplayWindow &window() const { return *m_panel; }
 
     // At start-up, after the settings have placed the window: shows the remembered scale on the
     // remembered screen (the primary screen when it is gone) and brings a window that stands
@@ -54,6 +61,8 @@ public:
 
     // The pop-up menu as it is now (owned by the caller).
     std::unique_ptr<QMenu> createMenu();
+    // Adds the display's own items (its kind, its look) at the end of the menu.
+    void setDisplayItems(std::function<void(QMenu &)> add) { m_addDisplayItems = std::move(add); }
 
     // Seams for tests: how the menu is shown (default: at the mouse, until closed) and how the
     // file name of a saved picture is asked (default: the file dialog; empty means cancelled).
@@ -71,11 +80,12 @@ private:
     void applyWindowed(QScreen *screen, bool moveOntoScreen);
     void remember();
 
-    Form1 &m_panel;
+    DisplayWindow *m_panel;
     QString m_viewFile;
     PanelViewState m_state;
     MenuPresenter m_presentMenu;
     FileChooser m_chooseFile;
+    std::function<void(QMenu &)> m_addDisplayItems;
 };
 
 } // namespace faruna

@@ -1,0 +1,366 @@
+#include "LcdPainter.h"
+
+#include "common/DisplayScale.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+namespace faruna::lcd {
+
+namespace {
+
+struct Palette
+{
+    QColor screen;     // background of both screens
+    QColor band;       // the name band and the side screen's heading
+    QColor bandText;   // names on the band
+    QColor bandAccent; // prefix, page mark, the line under the band
+    QColor number;     // ticket-number line of a frame
+    QColor numberText;
+    QColor cell; // fare lines
+    QColor cellBorder;
+    QColor cash;
+    QColor ic;
+    QColor legendText;
+    QColor text;  // side screen names
+    QColor muted; // translations, readings
+    QColor line;  // the route line on the side screen
+    QColor next;  // the coming stop's mark
+};
+
+const Palette &palette(Theme theme)
+{
+    static const Palette white{
+        QColor(0xF2, 0xF4, 0xF7), QColor(0x0E, 0x3A, 0x7C), QColor(0xFF, 0xFF, 0xFF),
+        QColor(0xFF, 0xC8, 0x3D), QColor(0x25, 0x5C, 0xB0), QColor(0xFF, 0xFF, 0xFF),
+        QColor(0xFF, 0xFF, 0xFF), QColor(0xC3, 0xCC, 0xD8), QColor(0x14, 0x18, 0x1F),
+        QColor(0x0B, 0x7A, 0x45), QColor(0x3B, 0x45, 0x55), QColor(0x14, 0x18, 0x1F),
+        QColor(0x5A, 0x64, 0x72), QColor(0x25, 0x5C, 0xB0), QColor(0xE8, 0x6A, 0x0C)};
+    static const Palette black{
+        QColor(0x05, 0x06, 0x08), QColor(0x0B, 0x1A, 0x33), QColor(0xFF, 0xFF, 0xFF),
+        QColor(0xFF, 0xB8, 0x1F), QColor(0x1D, 0x48, 0x8E), QColor(0xFF, 0xFF, 0xFF),
+        QColor(0x12, 0x15, 0x1A), QColor(0x2C, 0x33, 0x3D), QColor(0xFF, 0xD2, 0x4A),
+        QColor(0x5E, 0xDB, 0x8F), QColor(0xB8, 0xC2, 0xCF), QColor(0xF2, 0xF4, 0xF7),
+        QColor(0x9A, 0xA6, 0xB5), QColor(0x3F, 0x7D, 0xD8), QColor(0xFF, 0x8A, 0x1F)};
+    return theme == Theme::Black ? black : white;
+}
+
+const QColor BezelColour(0x1A, 0x1C, 0x20);
+
+QPointF screenOrigin(const QRect &screen)
+{
+    return screen.topLeft();
+}
+
+} // namespace
+
+QString japaneseFamily()
+{
+    return QStringLiteral("IPAPGothic");
+}
+
+QString latinFamily()
+{
+    return QStringLiteral("DejaVu Sans");
+}
+
+QString chineseKoreanFamily()
+{
+    return QStringLiteral("WenQuanYi Micro Hei");
+}
+
+QFont Painter::font(StopLanguage language, double pixels, bool bold) const
+{
+    QFont f;
+    switch (language) {
+    case StopLanguage::English:
+        f.setFamilies({latinFamily(), japaneseFamily()});
+        break;
+    case StopLanguage::Chinese:
+    case StopLanguage::Korean:
+        f.setFamilies({chineseKoreanFamily(), japaneseFamily()});
+        break;
+    case StopLanguage::Japanese:
+        f.setFamilies({japaneseFamily(), latinFamily()});
+        break;
+    }
+    f.setPixelSize(std::max(1, int(pixels + 0.5)));
+    f.setBold(bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+void drawFitted(QPainter &painter, const QRectF &box, const QString &text, QFont font,
+                Qt::Alignment alignment)
+{
+    if (text.isEmpty() || box.width() <= 0 || box.height() <= 0)
+        return;
+    double width = QFontMetricsF(font).horizontalAdvance(text);
+    double squeeze = 1.0;
+    if (width > box.width()) {
+        squeeze = std::max(0.5, box.width() / width);
+        if (width * squeeze > box.width()) {
+            const double smaller = font.pixelSize() * box.width() / (width * squeeze);
+            font.setPixelSize(std::max(1, int(smaller)));
+            width = QFontMetricsF(font).horizontalAdvance(text);
+        }
+    }
+    painter.save();
+    painter.setFont(font);
+    const double shown = width * squeeze;
+    double x = box.left();
+    if (alignment & Qt::AlignHCenter)
+        x = box.left() + (box.width() - shown) / 2;
+    else if (alignment & Qt::AlignRight)
+        x = box.right() - shown;
+    painter.translate(x, box.top());
+    painter.scale(squeeze, 1.0);
+    painter.drawText(QRectF(0, 0, width + 1, box.height()),
+                     int(Qt::AlignLeft | (alignment & Qt::AlignVertical_Mask)), text);
+    painter.restore();
+}
+
+QImage Painter::render(const Content &content, double scale)
+{
+    QImage image(scaledSize(DesignSize, scale), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paint(painter, content, scale);
+    painter.end();
+    return image;
+}
+
+void Painter::paint(QPainter &painter, const Content &content, double scale)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(BezelColour);
+    painter.drawRoundedRect(QRectF(0, 0, DesignWidth, DesignHeight), 10, 10);
+
+    for (const QRect &screen : {FareScreen, SideScreen}) {
+        painter.save();
+        painter.setClipRect(screen);
+        painter.translate(screenOrigin(screen));
+        const QRect own(QPoint(), screen.size());
+        switch (content.screen) {
+        case Screen::Erased:
+            painter.fillRect(own, Qt::black);
+            break;
+        case Screen::LampTest:
+            paintTestPattern(painter, own, screen == SideScreen);
+            break;
+        case Screen::Normal:
+            painter.fillRect(own, palette(content.theme).screen);
+            if (screen == FareScreen)
+                paintFareScreen(painter, content);
+            else
+                paintSideScreen(painter, content);
+            break;
+        }
+        // The backlight: a dimmer screen, not a darker picture of the bezel.
+        if (content.brightness < 1.0 && content.screen != Screen::Erased) {
+            painter.fillRect(
+                own, QColor(0, 0, 0, std::clamp(int((1.0 - content.brightness) * 255), 0, 255)));
+        }
+        painter.restore();
+    }
+    painter.restore();
+}
+
+void Painter::paintFareScreen(QPainter &painter, const Content &content)
+{
+    const Palette &colours = palette(content.theme);
+
+    // The name band: the prefix small on the left, the reading over the name.
+    painter.fillRect(NameBand, colours.band);
+    painter.fillRect(QRect(NameBand.left(), NameBand.bottom() - 3, NameBand.width(), 4),
+                     colours.bandAccent);
+    const bool japanese = content.language == StopLanguage::Japanese;
+    double nameLeft = 18;
+    if (!content.prefix.isEmpty()) {
+        painter.setPen(colours.bandAccent);
+        const QFont prefixFont = font(content.language, japanese ? 30 : 26, true);
+        const double prefixWidth =
+            std::min(150.0, QFontMetricsF(prefixFont).horizontalAdvance(content.prefix) + 4);
+        drawFitted(painter, QRectF(nameLeft, 40, prefixWidth, 50), content.prefix, prefixFont,
+                   Qt::AlignLeft | Qt::AlignVCenter);
+        nameLeft += prefixWidth + 14;
+    }
+    const double nameRight = NameBand.width() - (content.pages > 1 ? 70 : 18);
+    painter.setPen(colours.bandText);
+    if (!content.reading.isEmpty()) {
+        drawFitted(painter, QRectF(nameLeft, 6, nameRight - nameLeft, 24), content.reading,
+                   font(StopLanguage::Japanese, 19, false), Qt::AlignHCenter | Qt::AlignVCenter);
+    }
+    drawFitted(painter, QRectF(nameLeft, 28, nameRight - nameLeft, 66), content.name,
+               font(content.language, 56, true), Qt::AlignHCenter | Qt::AlignVCenter);
+    if (content.pages > 1) {
+        painter.setPen(colours.bandAccent);
+        drawFitted(painter, QRectF(nameRight + 4, 58, 60, 32), content.pageMark(),
+                   font(StopLanguage::Japanese, 24, true), Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+    // The legend and the frames.
+    const FareGrid &grid = content.grid;
+    if (grid.perPage() <= 0)
+        return;
+    const QRect sample = frameRect(grid, 0);
+    const FrameLines sampleLines = frameLines(sample, grid.icRow);
+    const double numberPixels = std::min(sampleLines.number.height() * 0.78, 30.0);
+    const double farePixels =
+        std::min({sampleLines.cash.height() * 0.86, sample.width() * 0.42, 64.0});
+    const double legendPixels = std::clamp(sampleLines.cash.height() * 0.42, 10.0, 17.0);
+    const QFont numberFont = font(StopLanguage::Japanese, numberPixels, true);
+    QFont fareFont = font(StopLanguage::English, farePixels, true);
+    const QFont legendFont = font(StopLanguage::Japanese, legendPixels, true);
+    // Headings only beside rows that hold frames (the last page may be short).
+    const int rows = std::min(grid.rows, (int(content.frames.size()) + grid.columns - 1) /
+                                             std::max(1, grid.columns));
+    for (int row = 0; row < rows; ++row) {
+        const QRect legend = legendRect(grid, row);
+        const FrameLines lines =
+            frameLines(QRect(legend.x(), legend.y(), legend.width(), legend.height()), grid.icRow);
+        painter.setPen(colours.legendText);
+        drawFitted(painter, lines.number, QStringLiteral("整理券"), legendFont, Qt::AlignCenter);
+        drawFitted(painter, lines.cash,
+                   grid.icRow ? QStringLiteral("現金") : QStringLiteral("運賃"), legendFont,
+                   Qt::AlignCenter);
+        if (grid.icRow) {
+            painter.setPen(colours.ic);
+            drawFitted(painter, lines.ic, QStringLiteral("IC"), legendFont, Qt::AlignCenter);
+        }
+    }
+    const double radius = std::min(6.0, sample.height() * 0.12);
+    for (int i = 0; i < int(content.frames.size()); ++i) {
+        const TicketFrame &frame = content.frames[size_t(i)];
+        const QRect box = frameRect(grid, i);
+        const FrameLines lines = frameLines(box, grid.icRow);
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(box), radius, radius);
+        painter.save();
+        painter.setClipPath(outline, Qt::IntersectClip);
+        painter.fillRect(box, colours.cell);
+        painter.fillRect(lines.number, colours.number);
+        if (grid.icRow) {
+            painter.fillRect(QRect(lines.ic.left() + 4, lines.ic.top(), lines.ic.width() - 8, 1),
+                             colours.cellBorder);
+        }
+        painter.restore();
+        painter.setPen(QPen(colours.cellBorder, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(outline);
+        painter.setPen(Qt::NoPen);
+
+        painter.setPen(colours.numberText);
+        drawFitted(painter, QRectF(lines.number).adjusted(2, 0, -2, 0), frame.label, numberFont,
+                   Qt::AlignCenter);
+        painter.setPen(colours.cash);
+        drawFitted(painter, QRectF(lines.cash).adjusted(3, 0, -3, 0), frame.cash, fareFont,
+                   Qt::AlignCenter);
+        if (grid.icRow) {
+            painter.setPen(colours.ic);
+            drawFitted(painter, QRectF(lines.ic).adjusted(3, 0, -3, 0), frame.ic, fareFont,
+                       Qt::AlignCenter);
+        }
+    }
+}
+
+void Painter::paintSideScreen(QPainter &painter, const Content &content)
+{
+    const Palette &colours = palette(content.theme);
+    const int width = SideScreen.width();
+
+    // Heading: the route on the left, the time on the right.
+    painter.fillRect(QRect(0, 0, width, 56), colours.band);
+    painter.fillRect(QRect(0, 52, width, 4), colours.bandAccent);
+    painter.setPen(colours.bandText);
+    drawFitted(painter, QRectF(18, 4, 300, 46), content.route,
+               font(StopLanguage::Japanese, 28, true), Qt::AlignLeft | Qt::AlignVCenter);
+    drawFitted(painter, QRectF(width - 190, 2, 172, 50), content.time,
+               font(StopLanguage::English, 38, true), Qt::AlignRight | Qt::AlignVCenter);
+
+    // The coming stops on a line, the next one marked.
+    constexpr int Top = 72;
+    constexpr int Pitch = 72;
+    constexpr double LineX = 44;
+    if (!content.coming.empty()) {
+        painter.fillRect(QRectF(LineX - 4, Top + 20, 8, Pitch * (content.coming.size() - 1) + 1),
+                         colours.line);
+    }
+    for (int i = 0; i < int(content.coming.size()); ++i) {
+        const ComingStop &stop = content.coming[size_t(i)];
+        const double y = Top + i * Pitch;
+        const bool next = i == 0;
+        painter.setPen(QPen(next ? colours.next : colours.line, 4));
+        painter.setBrush(next ? colours.next : colours.screen);
+        const double r = next ? 14 : 10;
+        painter.drawEllipse(QPointF(LineX, y + 20), r, r);
+        painter.setPen(next ? colours.next : colours.text);
+        drawFitted(painter, QRectF(76, y - 2, width - 96, next ? 46 : 42), stop.name,
+                   font(StopLanguage::Japanese, next ? 40 : 32, true),
+                   Qt::AlignLeft | Qt::AlignVCenter);
+        painter.setPen(colours.muted);
+        drawFitted(painter, QRectF(78, y + 42, width - 98, 24), stop.translation,
+                   font(content.language, 19, false), Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+    // The notice line, or the band when a stop is requested.
+    const QRect band(0, SideScreen.height() - 56, width, 56);
+    if (content.stopRequested) {
+        paintStopRequestBand(painter, band, content.theme);
+        return;
+    }
+    painter.fillRect(band, colours.band);
+    painter.setPen(colours.bandText);
+    drawFitted(painter, QRectF(band).adjusted(20, 0, -20, 0), content.notice,
+               font(StopLanguage::Japanese, 26, true), Qt::AlignCenter);
+}
+
+void Painter::paintStopRequestBand(QPainter &painter, const QRect &band, Theme theme)
+{
+    painter.fillRect(band,
+                     theme == Theme::Black ? QColor(0xD8, 0x1E, 0x1E) : QColor(0xE0, 0x24, 0x24));
+    painter.setPen(Qt::white);
+    QFont f;
+    f.setFamilies({japaneseFamily()});
+    f.setPixelSize(std::max(1, band.height() * 70 / 100));
+    f.setBold(true);
+    drawFitted(painter, QRectF(band).adjusted(12, 0, -12, 0), QStringLiteral("とまります"), f,
+               Qt::AlignCenter);
+}
+
+void Painter::paintTestPattern(QPainter &painter, const QRect &screen, bool withCaption)
+{
+    // Colour bars, then a ramp of greys: every sub-pixel lit at every level.
+    static const QColor bars[] = {Qt::white,   Qt::yellow, Qt::cyan, Qt::green,
+                                  Qt::magenta, Qt::red,    Qt::blue, Qt::black};
+    const int count = int(std::size(bars));
+    const int barsHeight = screen.height() * 3 / 4;
+    for (int i = 0; i < count; ++i) {
+        const int left = screen.width() * i / count;
+        const int right = screen.width() * (i + 1) / count;
+        painter.fillRect(QRect(left, 0, right - left, barsHeight), bars[i]);
+    }
+    constexpr int Steps = 16;
+    for (int i = 0; i < Steps; ++i) {
+        const int left = screen.width() * i / Steps;
+        const int right = screen.width() * (i + 1) / Steps;
+        const int level = 255 * i / (Steps - 1);
+        painter.fillRect(QRect(left, barsHeight, right - left, screen.height() - barsHeight),
+                         QColor(level, level, level));
+    }
+    if (!withCaption)
+        return;
+    const QRect box(screen.width() / 2 - 150, barsHeight / 2 - 40, 300, 80);
+    painter.fillRect(box, QColor(0, 0, 0, 200));
+    painter.setPen(Qt::white);
+    drawFitted(painter, box, QStringLiteral("系統選別中"), font(StopLanguage::Japanese, 44, true),
+               Qt::AlignCenter);
+}
+
+} // namespace faruna::lcd
