@@ -6,6 +6,7 @@
 #include "display/DisplayRig.h"
 #include "support/TestSupport.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -61,6 +62,14 @@ TEST_F(LcdOnConsole, ShowsWhatTheConsolePutsUp)
     setWaitHook({});
     ASSERT_EQ(duringLampTest.size(), 1u);
     EXPECT_EQ(duringLampTest[0].screen, lcd::Screen::LampTest);
+
+    // What the console put into the model for views beyond the panel.
+    const DisplayState &state = rig.model.state();
+    EXPECT_EQ(state.routeStops, (QStringList{QStringLiteral("みなと台"), QStringLiteral("本町"),
+                                             QStringLiteral("市役所"), QStringLiteral("北山")}));
+    EXPECT_EQ(state.ticketCount, 4);
+    EXPECT_EQ(QFileInfo(state.routeDataFile).fileName(), QStringLiteral("123.hy3"));
+    EXPECT_EQ(state.ticketFares, (std::vector<std::int32_t>{150, 0, 0, 0}));
 
     lcd::Content content = window.content();
     EXPECT_EQ(content.screen, lcd::Screen::Normal);
