@@ -5,6 +5,7 @@
 
 #include "GtfsFeed.h"
 #include "operation/FareData.h"
+#include "operation/RouteExtras.h"
 #include "sound/TapeFile.h"
 
 #include <QByteArray>
@@ -16,6 +17,9 @@ struct GtfsConversion
 {
     std::vector<FareRecord> records;
     std::vector<TapeEntry> tape;
+    // For the LCD display: the stops' readings and names in English, Chinese and Korean from
+    // translations.txt, and IC fares from GTFS-JP's ic_price; empty when the feed has none.
+    RouteExtras extras;
     // What does not fit the display: nothing is written unless the user forces it, and then
     // records and tape hold what fits.
     std::vector<GtfsProblem> cuts;
