@@ -9,9 +9,7 @@
 
 namespace faruna::lcd {
 
-namespace {
-
-struct Palette
+struct Painter::Palette
 {
     QColor screen;     // background of both screens
     QColor band;       // the name band and the side screen's heading
@@ -30,6 +28,10 @@ struct Palette
     QColor next;  // the coming stop's mark
 };
 
+namespace {
+
+using Palette = Painter::Palette;
+
 const Palette &palette(Theme theme)
 {
     static const Palette white{
@@ -45,6 +47,21 @@ const Palette &palette(Theme theme)
         QColor(0x5E, 0xDB, 0x8F), QColor(0xB8, 0xC2, 0xCF), QColor(0xF2, 0xF4, 0xF7),
         QColor(0x9A, 0xA6, 0xB5), QColor(0x3F, 0x7D, 0xD8), QColor(0xFF, 0x8A, 0x1F)};
     return theme == Theme::Black ? black : white;
+}
+
+// The palette at a backlight's brightness: the screen's light dimmed, the bezel as it is.
+Palette dimmed(const Palette &full, double brightness)
+{
+    if (brightness >= 1.0)
+        return full;
+    const auto dim = [brightness](const QColor &c) {
+        return QColor(int(c.red() * brightness + 0.5), int(c.green() * brightness + 0.5),
+                      int(c.blue() * brightness + 0.5));
+    };
+    return {dim(full.screen), dim(full.band),       dim(full.bandText),   dim(full.bandAccent),
+            dim(full.number), dim(full.numberText), dim(full.cell),       dim(full.cellBorder),
+            dim(full.cash),   dim(full.ic),         dim(full.legendText), dim(full.text),
+            dim(full.muted),  dim(full.line),       dim(full.next)};
 }
 
 const QColor BezelColour(0x1A, 0x1C, 0x20);
@@ -122,6 +139,49 @@ void drawFitted(QPainter &painter, const QRectF &box, const QString &text, QFont
     painter.restore();
 }
 
+void Painter::text(QPainter &painter, const QRectF &box, const QString &text, const QFont &font,
+                   Qt::Alignment alignment)
+{
+    if (text.isEmpty() || box.isEmpty())
+        return;
+    const QTransform transform = painter.worldTransform();
+    if (transform.type() > QTransform::TxScale) {
+        drawFitted(painter, box, text, font, alignment);
+        return;
+    }
+    // In device pixels, where the glyphs are drawn once.
+    const QRect device = transform.mapRect(box).toAlignedRect();
+    const QColor colour = painter.pen().color();
+    const QString key = QStringLiteral("%1|%2|%3|%4x%5|%6|%7")
+                            .arg(text, font.key())
+                            .arg(colour.rgba())
+                            .arg(device.width())
+                            .arg(device.height())
+                            .arg(int(alignment))
+                            .arg(transform.m11());
+    auto it = m_texts.find(key);
+    if (it == m_texts.end()) {
+        constexpr int MaxTexts = 1024;
+        if (m_texts.size() >= MaxTexts)
+            m_texts.clear();
+        QImage image(device.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter own(&image);
+        own.setRenderHint(QPainter::TextAntialiasing);
+        own.setRenderHint(QPainter::Antialiasing);
+        own.setPen(colour);
+        own.scale(transform.m11(), transform.m22());
+        drawFitted(own, QRectF(QPointF(), box.size()), text, font, alignment);
+        own.end();
+        it = m_texts.insert(key, {std::move(image), 0});
+    }
+    it->used = ++m_uses;
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(device.topLeft(), it->image);
+    painter.restore();
+}
+
 QImage Painter::render(const Content &content, double scale)
 {
     QImage image(scaledSize(DesignSize, scale), QImage::Format_ARGB32_Premultiplied);
@@ -134,6 +194,33 @@ QImage Painter::render(const Content &content, double scale)
 
 void Painter::paint(QPainter &painter, const Content &content, double scale)
 {
+    if (content.screen == Screen::Normal) {
+        // What stays from stop to stop (bezel, bands, frames, headings) is one picture; the
+        // texts go over it.
+        const Palette colours = dimmed(palette(content.theme), content.brightness);
+        const QImage &base = baseImage(content, colours, scale);
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(), base);
+        painter.restore();
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.scale(scale, scale);
+        for (const QRect &screen : {FareScreen, SideScreen}) {
+            painter.save();
+            painter.setClipRect(screen);
+            painter.translate(screenOrigin(screen));
+            if (screen == FareScreen)
+                paintFareScreen(painter, content, colours, false);
+            else
+                paintSideScreen(painter, content, colours, false);
+            painter.restore();
+        }
+        painter.restore();
+        return;
+    }
+
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -141,68 +228,104 @@ void Painter::paint(QPainter &painter, const Content &content, double scale)
     painter.setPen(Qt::NoPen);
     painter.setBrush(BezelColour);
     painter.drawRoundedRect(QRectF(0, 0, DesignWidth, DesignHeight), 10, 10);
-
     for (const QRect &screen : {FareScreen, SideScreen}) {
         painter.save();
         painter.setClipRect(screen);
         painter.translate(screenOrigin(screen));
         const QRect own(QPoint(), screen.size());
-        switch (content.screen) {
-        case Screen::Erased:
+        if (content.screen == Screen::Erased) {
             painter.fillRect(own, Qt::black);
-            break;
-        case Screen::LampTest:
+        } else {
             paintTestPattern(painter, own, screen == SideScreen);
-            break;
-        case Screen::Normal:
-            painter.fillRect(own, palette(content.theme).screen);
-            if (screen == FareScreen)
-                paintFareScreen(painter, content);
-            else
-                paintSideScreen(painter, content);
-            break;
-        }
-        // The backlight: a dimmer screen, not a darker picture of the bezel.
-        if (content.brightness < 1.0 && content.screen != Screen::Erased) {
-            painter.fillRect(
-                own, QColor(0, 0, 0, std::clamp(int((1.0 - content.brightness) * 255), 0, 255)));
+            // The backlight: a dimmer screen, not a darker picture of the bezel.
+            if (content.brightness < 1.0) {
+                painter.fillRect(
+                    own,
+                    QColor(0, 0, 0, std::clamp(int((1.0 - content.brightness) * 255), 0, 255)));
+            }
         }
         painter.restore();
     }
     painter.restore();
 }
 
-void Painter::paintFareScreen(QPainter &painter, const Content &content)
+const QImage &Painter::baseImage(const Content &content, const Palette &colours, double scale)
 {
-    const Palette &colours = palette(content.theme);
+    const BaseKey key{content.theme, content.brightness,         scale,
+                      content.grid,  int(content.frames.size()), content.stopRequested};
+    for (Base &base : m_bases) {
+        if (base.key == key) {
+            base.used = ++m_uses;
+            return base.image;
+        }
+    }
+    // A few at once: the pages of a route can differ in their frames, and so can the stops.
+    constexpr size_t MaxBases = 4;
+    if (m_bases.size() >= MaxBases) {
+        m_bases.erase(
+            std::min_element(m_bases.begin(), m_bases.end(),
+                             [](const Base &a, const Base &b) { return a.used < b.used; }));
+    }
+    Base made{key, QImage(scaledSize(DesignSize, scale), QImage::Format_ARGB32_Premultiplied),
+              ++m_uses};
+    made.image.fill(Qt::transparent);
+    QPainter painter(&made.image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(BezelColour);
+    painter.drawRoundedRect(QRectF(0, 0, DesignWidth, DesignHeight), 10, 10);
+    for (const QRect &screen : {FareScreen, SideScreen}) {
+        painter.save();
+        painter.setClipRect(screen);
+        painter.translate(screenOrigin(screen));
+        painter.fillRect(QRect(QPoint(), screen.size()), colours.screen);
+        if (screen == FareScreen)
+            paintFareScreen(painter, content, colours, true);
+        else
+            paintSideScreen(painter, content, colours, true);
+        painter.restore();
+    }
+    painter.end();
+    m_bases.push_back(std::move(made));
+    return m_bases.back().image;
+}
 
+void Painter::paintFareScreen(QPainter &painter, const Content &content, const Palette &colours,
+                              bool base)
+{
     // The name band: the prefix small on the left, the reading over the name.
-    painter.fillRect(NameBand, colours.band);
-    painter.fillRect(QRect(NameBand.left(), NameBand.bottom() - 3, NameBand.width(), 4),
-                     colours.bandAccent);
+    if (base) {
+        painter.fillRect(NameBand, colours.band);
+        painter.fillRect(QRect(NameBand.left(), NameBand.bottom() - 3, NameBand.width(), 4),
+                         colours.bandAccent);
+    }
     const bool japanese = content.language == StopLanguage::Japanese;
     double nameLeft = 18;
-    if (!content.prefix.isEmpty()) {
+    if (!content.prefix.isEmpty() && !base) {
         painter.setPen(colours.bandAccent);
         const QFont prefixFont = font(content.language, japanese ? 30 : 26, true);
         const double prefixWidth =
             std::min(150.0, QFontMetricsF(prefixFont).horizontalAdvance(content.prefix) + 4);
-        drawFitted(painter, QRectF(nameLeft, 40, prefixWidth, 50), content.prefix, prefixFont,
-                   Qt::AlignLeft | Qt::AlignVCenter);
+        text(painter, QRectF(nameLeft, 40, prefixWidth, 50), content.prefix, prefixFont,
+             Qt::AlignLeft | Qt::AlignVCenter);
         nameLeft += prefixWidth + 14;
     }
     const double nameRight = NameBand.width() - (content.pages > 1 ? 70 : 18);
     painter.setPen(colours.bandText);
-    if (!content.reading.isEmpty()) {
-        drawFitted(painter, QRectF(nameLeft, 6, nameRight - nameLeft, 24), content.reading,
-                   font(StopLanguage::Japanese, 19, false), Qt::AlignHCenter | Qt::AlignVCenter);
+    if (!content.reading.isEmpty() && !base) {
+        text(painter, QRectF(nameLeft, 6, nameRight - nameLeft, 24), content.reading,
+             font(StopLanguage::Japanese, 19, false), Qt::AlignHCenter | Qt::AlignVCenter);
     }
-    drawFitted(painter, QRectF(nameLeft, 28, nameRight - nameLeft, 66), content.name,
-               font(content.language, 56, true), Qt::AlignHCenter | Qt::AlignVCenter);
-    if (content.pages > 1) {
+    if (!base) {
+        text(painter, QRectF(nameLeft, 28, nameRight - nameLeft, 66), content.name,
+             font(content.language, 56, true), Qt::AlignHCenter | Qt::AlignVCenter);
+    }
+    if (content.pages > 1 && !base) {
         painter.setPen(colours.bandAccent);
-        drawFitted(painter, QRectF(nameRight + 4, 58, 60, 32), content.pageMark(),
-                   font(StopLanguage::Japanese, 24, true), Qt::AlignRight | Qt::AlignVCenter);
+        text(painter, QRectF(nameRight + 4, 58, 60, 32), content.pageMark(),
+             font(StopLanguage::Japanese, 24, true), Qt::AlignRight | Qt::AlignVCenter);
     }
 
     // The legend and the frames.
@@ -221,18 +344,17 @@ void Painter::paintFareScreen(QPainter &painter, const Content &content)
     // Headings only beside rows that hold frames (the last page may be short).
     const int rows = std::min(grid.rows, (int(content.frames.size()) + grid.columns - 1) /
                                              std::max(1, grid.columns));
-    for (int row = 0; row < rows; ++row) {
+    for (int row = 0; row < rows && base; ++row) {
         const QRect legend = legendRect(grid, row);
         const FrameLines lines =
             frameLines(QRect(legend.x(), legend.y(), legend.width(), legend.height()), grid.icRow);
         painter.setPen(colours.legendText);
-        drawFitted(painter, lines.number, QStringLiteral("整理券"), legendFont, Qt::AlignCenter);
-        drawFitted(painter, lines.cash,
-                   grid.icRow ? QStringLiteral("現金") : QStringLiteral("運賃"), legendFont,
-                   Qt::AlignCenter);
+        text(painter, lines.number, QStringLiteral("整理券"), legendFont, Qt::AlignCenter);
+        text(painter, lines.cash, grid.icRow ? QStringLiteral("現金") : QStringLiteral("運賃"),
+             legendFont, Qt::AlignCenter);
         if (grid.icRow) {
             painter.setPen(colours.ic);
-            drawFitted(painter, lines.ic, QStringLiteral("IC"), legendFont, Qt::AlignCenter);
+            text(painter, lines.ic, QStringLiteral("IC"), legendFont, Qt::AlignCenter);
         }
     }
     const double radius = std::min(6.0, sample.height() * 0.12);
@@ -240,49 +362,64 @@ void Painter::paintFareScreen(QPainter &painter, const Content &content)
         const TicketFrame &frame = content.frames[size_t(i)];
         const QRect box = frameRect(grid, i);
         const FrameLines lines = frameLines(box, grid.icRow);
-        QPainterPath outline;
-        outline.addRoundedRect(QRectF(box), radius, radius);
-        painter.save();
-        painter.setClipPath(outline, Qt::IntersectClip);
-        painter.fillRect(box, colours.cell);
-        painter.fillRect(lines.number, colours.number);
-        if (grid.icRow) {
-            painter.fillRect(QRect(lines.ic.left() + 4, lines.ic.top(), lines.ic.width() - 8, 1),
-                             colours.cellBorder);
+        // The frame in its border colour, the number line over its top, the fare lines below
+        // with their own rounded bottom: no clipping, which costs more than the fills.
+        if (base) {
+            const QRectF outer(box);
+            const QRectF inner = outer.adjusted(1, 1, -1, -1);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colours.cellBorder);
+            painter.drawRoundedRect(outer, radius, radius);
+            painter.setBrush(colours.number);
+            painter.drawRoundedRect(inner, radius - 1, radius - 1);
+            const double split = lines.number.bottom() + 1;
+            painter.setBrush(colours.cell);
+            painter.drawRoundedRect(
+                QRectF(inner.left(), split, inner.width(), inner.bottom() - split), radius - 1,
+                radius - 1);
+            painter.fillRect(QRectF(inner.left(), split, inner.width(), radius), colours.cell);
+            if (grid.icRow) {
+                painter.fillRect(
+                    QRect(lines.ic.left() + 4, lines.ic.top(), lines.ic.width() - 8, 1),
+                    colours.cellBorder);
+            }
+            continue;
         }
-        painter.restore();
-        painter.setPen(QPen(colours.cellBorder, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(outline);
-        painter.setPen(Qt::NoPen);
 
         painter.setPen(colours.numberText);
-        drawFitted(painter, QRectF(lines.number).adjusted(2, 0, -2, 0), frame.label, numberFont,
-                   Qt::AlignCenter);
+        text(painter, QRectF(lines.number).adjusted(2, 0, -2, 0), frame.label, numberFont,
+             Qt::AlignCenter);
         painter.setPen(colours.cash);
-        drawFitted(painter, QRectF(lines.cash).adjusted(3, 0, -3, 0), frame.cash, fareFont,
-                   Qt::AlignCenter);
+        text(painter, QRectF(lines.cash).adjusted(3, 0, -3, 0), frame.cash, fareFont,
+             Qt::AlignCenter);
         if (grid.icRow) {
             painter.setPen(colours.ic);
-            drawFitted(painter, QRectF(lines.ic).adjusted(3, 0, -3, 0), frame.ic, fareFont,
-                       Qt::AlignCenter);
+            text(painter, QRectF(lines.ic).adjusted(3, 0, -3, 0), frame.ic, fareFont,
+                 Qt::AlignCenter);
         }
     }
 }
 
-void Painter::paintSideScreen(QPainter &painter, const Content &content)
+void Painter::paintSideScreen(QPainter &painter, const Content &content, const Palette &colours,
+                              bool base)
 {
-    const Palette &colours = palette(content.theme);
     const int width = SideScreen.width();
+    const QRect band(0, SideScreen.height() - 56, width, 56);
+    if (base) {
+        // The heading, and the notice line when no stop is requested.
+        painter.fillRect(QRect(0, 0, width, 56), colours.band);
+        painter.fillRect(QRect(0, 52, width, 4), colours.bandAccent);
+        if (!content.stopRequested)
+            painter.fillRect(band, colours.band);
+        return;
+    }
 
     // Heading: the route on the left, the time on the right.
-    painter.fillRect(QRect(0, 0, width, 56), colours.band);
-    painter.fillRect(QRect(0, 52, width, 4), colours.bandAccent);
     painter.setPen(colours.bandText);
-    drawFitted(painter, QRectF(18, 4, 300, 46), content.route,
-               font(StopLanguage::Japanese, 28, true), Qt::AlignLeft | Qt::AlignVCenter);
-    drawFitted(painter, QRectF(width - 190, 2, 172, 50), content.time,
-               font(StopLanguage::English, 38, true), Qt::AlignRight | Qt::AlignVCenter);
+    text(painter, QRectF(18, 4, 300, 46), content.route, font(StopLanguage::Japanese, 28, true),
+         Qt::AlignLeft | Qt::AlignVCenter);
+    text(painter, QRectF(width - 190, 2, 172, 50), content.time,
+         font(StopLanguage::English, 38, true), Qt::AlignRight | Qt::AlignVCenter);
 
     // The coming stops on a line, the next one marked.
     constexpr int Top = 72;
@@ -301,31 +438,31 @@ void Painter::paintSideScreen(QPainter &painter, const Content &content)
         const double r = next ? 14 : 10;
         painter.drawEllipse(QPointF(LineX, y + 20), r, r);
         painter.setPen(next ? colours.next : colours.text);
-        drawFitted(painter, QRectF(76, y - 2, width - 96, next ? 46 : 42), stop.name,
-                   font(StopLanguage::Japanese, next ? 40 : 32, true),
-                   Qt::AlignLeft | Qt::AlignVCenter);
+        text(painter, QRectF(76, y - 2, width - 96, next ? 46 : 42), stop.name,
+             font(StopLanguage::Japanese, next ? 40 : 32, true), Qt::AlignLeft | Qt::AlignVCenter);
         painter.setPen(colours.muted);
-        drawFitted(painter, QRectF(78, y + 42, width - 98, 24), stop.translation,
-                   font(content.language, 19, false), Qt::AlignLeft | Qt::AlignVCenter);
+        text(painter, QRectF(78, y + 42, width - 98, 24), stop.translation,
+             font(content.language, 19, false), Qt::AlignLeft | Qt::AlignVCenter);
     }
 
     // The notice line, or the band when a stop is requested.
-    const QRect band(0, SideScreen.height() - 56, width, 56);
     if (content.stopRequested) {
-        paintStopRequestBand(painter, band, content.theme);
+        paintStopRequestBand(painter, band, content.theme, content.brightness);
         return;
     }
-    painter.fillRect(band, colours.band);
     painter.setPen(colours.bandText);
-    drawFitted(painter, QRectF(band).adjusted(20, 0, -20, 0), content.notice,
-               font(StopLanguage::Japanese, 26, true), Qt::AlignCenter);
+    text(painter, QRectF(band).adjusted(20, 0, -20, 0), content.notice,
+         font(StopLanguage::Japanese, 26, true), Qt::AlignCenter);
 }
 
-void Painter::paintStopRequestBand(QPainter &painter, const QRect &band, Theme theme)
+void Painter::paintStopRequestBand(QPainter &painter, const QRect &band, Theme theme,
+                                   double brightness)
 {
+    const QColor red = theme == Theme::Black ? QColor(0xD8, 0x1E, 0x1E) : QColor(0xE0, 0x24, 0x24);
+    const int b = std::clamp(int(brightness * 255 + 0.5), 0, 255);
     painter.fillRect(band,
-                     theme == Theme::Black ? QColor(0xD8, 0x1E, 0x1E) : QColor(0xE0, 0x24, 0x24));
-    painter.setPen(Qt::white);
+                     QColor(red.red() * b / 255, red.green() * b / 255, red.blue() * b / 255));
+    painter.setPen(QColor(b, b, b));
     QFont f;
     f.setFamilies({japaneseFamily()});
     f.setPixelSize(std::max(1, band.height() * 70 / 100));
@@ -359,8 +496,8 @@ void Painter::paintTestPattern(QPainter &painter, const QRect &screen, bool with
     const QRect box(screen.width() / 2 - 150, barsHeight / 2 - 40, 300, 80);
     painter.fillRect(box, QColor(0, 0, 0, 200));
     painter.setPen(Qt::white);
-    drawFitted(painter, box, QStringLiteral("系統選別中"), font(StopLanguage::Japanese, 44, true),
-               Qt::AlignCenter);
+    text(painter, box, QStringLiteral("系統選別中"), font(StopLanguage::Japanese, 44, true),
+         Qt::AlignCenter);
 }
 
 } // namespace faruna::lcd

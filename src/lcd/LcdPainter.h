@@ -7,8 +7,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QString>
+#include <vector>
 
 class QPainter;
 
@@ -29,13 +31,51 @@ public:
     QImage render(const Content &content, double scale);
 
     // The 「とまります」 band over the side screen's notice line.
-    static void paintStopRequestBand(QPainter &painter, const QRect &band, Theme theme);
+    static void paintStopRequestBand(QPainter &painter, const QRect &band, Theme theme,
+                                     double brightness = 1.0);
+
+    struct Palette;
 
 private:
-    void paintFareScreen(QPainter &painter, const Content &content);
-    void paintSideScreen(QPainter &painter, const Content &content);
+    // The screens in two layers: the base (what stays from stop to stop: bands, frames,
+    // headings) and the texts over it.
+    void paintFareScreen(QPainter &painter, const Content &content, const Palette &colours,
+                         bool base);
+    void paintSideScreen(QPainter &painter, const Content &content, const Palette &colours,
+                         bool base);
+    const QImage &baseImage(const Content &content, const Palette &colours, double scale);
     void paintTestPattern(QPainter &painter, const QRect &screen, bool withCaption);
     QFont font(StopLanguage language, double pixels, bool bold) const;
+    // drawFitted through a cache of the drawn texts at the painter's scale: the same fare, name
+    // or heading in the same place-size and colour is drawn once and copied after that.
+    void text(QPainter &painter, const QRectF &box, const QString &text, const QFont &font,
+              Qt::Alignment alignment);
+
+    struct CachedText
+    {
+        QImage image;
+        quint64 used = 0;
+    };
+    QHash<QString, CachedText> m_texts;
+    quint64 m_uses = 0;
+
+    struct BaseKey
+    {
+        Theme theme;
+        double brightness;
+        double scale;
+        FareGrid grid;
+        int frames;
+        bool stopRequested;
+        bool operator==(const BaseKey &) const = default;
+    };
+    struct Base
+    {
+        BaseKey key;
+        QImage image;
+        quint64 used = 0;
+    };
+    std::vector<Base> m_bases;
 };
 
 // Draws text into box at the font's size, pressed together sideways (down to half its width)

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWindow>
 #include <cmath>
 
@@ -165,12 +166,19 @@ QImage LcdWindow::renderAt(double clockMs, double scale)
 void LcdWindow::paintEvent(QPaintEvent *)
 {
     if (m_surfaceScale != m_scale || m_surface.isNull()) {
-        m_surface = m_painter.render(m_shown, m_scale);
+        // Opaque, on the black behind the bezel's corners: copied, not blended, to the window.
+        m_surface = QImage(scaledSize(lcd::DesignSize, m_scale), QImage::Format_RGB32);
+        m_surface.fill(Qt::black);
+        QPainter surface(&m_surface);
+        m_painter.paint(surface, m_shown, m_scale);
+        surface.end();
         m_surfaceScale = m_scale;
     }
     QPainter painter(this);
-    // Around the unit in full screen, and behind its rounded corners, the screen is black.
-    painter.fillRect(rect(), Qt::black);
+    // Around the unit in full screen the screen is black.
+    const QRect face(m_origin, m_surface.size());
+    for (const QRect &around : QRegion(rect()).subtracted(face))
+        painter.fillRect(around, Qt::black);
     painter.drawImage(m_origin, m_surface);
 }
 
