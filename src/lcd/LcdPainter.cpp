@@ -418,8 +418,10 @@ void Painter::paintSideScreen(QPainter &painter, const Content &content, const P
     painter.setPen(colours.bandText);
     text(painter, QRectF(18, 4, 300, 46), content.route, font(StopLanguage::Japanese, 28, true),
          Qt::AlignLeft | Qt::AlignVCenter);
+    // In the Japanese face: the first picture at start-up, which shows only the time and the
+    // notice, then needs no other font loaded.
     text(painter, QRectF(width - 190, 2, 172, 50), content.time,
-         font(StopLanguage::English, 38, true), Qt::AlignRight | Qt::AlignVCenter);
+         font(StopLanguage::Japanese, 40, true), Qt::AlignRight | Qt::AlignVCenter);
 
     // The coming stops on a line, the next one marked.
     constexpr int Top = 72;
