@@ -98,6 +98,13 @@ DisplayWindow &DisplayKind::window()
     return m_panel;
 }
 
+FrameSource &DisplayKind::frameSource()
+{
+    if (m_kind == DisplayKindChoice::Lcd)
+        return lcd();
+    return m_panel;
+}
+
 void DisplayKind::setController(DisplayController *controller)
 {
     m_controller = controller;

@@ -22,6 +22,7 @@ namespace faruna {
 class DisplayController;
 class DisplayModel;
 class DisplayWindow;
+class FrameSource;
 class Form1;
 class LcdWindow;
 class ModelSettings;
@@ -53,8 +54,10 @@ public:
     const lcd::Options &lcdOptions() const { return m_options; }
     void setLcdOptions(const lcd::Options &options);
 
-    // The window of the kind in use.
+    // The window of the kind in use, and its pictures at any time (for the recorder and the
+    // panel page).
     DisplayWindow &window();
+    FrameSource &frameSource();
     // The LCD window, made when first needed.
     LcdWindow &lcd();
     bool hasLcd() const { return m_lcd != nullptr; }

@@ -94,6 +94,16 @@ TEST_F(DisplayKindTest, AnLedModelOffersTheKindAndSwitchesToTheLcdInItsPlace)
     EXPECT_TRUE(shown.contains(QStringLiteral("表示倍率")));
     EXPECT_TRUE(shown.contains(QStringLiteral("言語の切替")));
 
+    // Full screen fills the monitor with the unit, centred, and the pictures are the LCD's.
+    app.panelView().setFullScreen(true);
+    const QRect area = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(lcd.size(), area.size());
+    EXPECT_DOUBLE_EQ(lcd.displayScale(), PanelScreens::fitScale(lcd::DesignSize, area.size()));
+    EXPECT_EQ(&app.displayKind().frameSource(), static_cast<FrameSource *>(&lcd));
+    EXPECT_EQ(app.displayKind().frameSource().designSize(), lcd::DesignSize);
+    app.panelView().setScalePercent(200);
+    EXPECT_EQ(lcd.size(), QSize(2560, 752));
+
     // Dragged, it keeps the panel's place for the settings file.
     lcd.move(100, 80);
     EXPECT_EQ(panel.pos(), QPoint(100, 80));
@@ -101,6 +111,7 @@ TEST_F(DisplayKindTest, AnLedModelOffersTheKindAndSwitchesToTheLcdInItsPlace)
     // And back: the panel takes the place at the scale chosen.
     findAction(*findAction(*menu, QStringLiteral("表示器の種類"))->menu(), QStringLiteral("LED"))
         ->trigger();
+    EXPECT_EQ(&app.displayKind().frameSource(), static_cast<FrameSource *>(&panel));
     EXPECT_TRUE(panel.isVisible());
     EXPECT_FALSE(lcd.isVisible());
     EXPECT_EQ(panel.displayScale(), 2.0);
