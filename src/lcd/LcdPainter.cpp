@@ -3,9 +3,13 @@
 #include "common/DisplayScale.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace faruna::lcd {
 
@@ -65,6 +69,9 @@ Palette dimmed(const Palette &full, double brightness)
 }
 
 const QColor BezelColour(0x1A, 0x1C, 0x20);
+
+// Device pixels from which a text is drawn from FreeType's glyph images (see largeText).
+constexpr double LargeTextPixels = 60;
 
 QPointF screenOrigin(const QRect &screen)
 {
@@ -139,6 +146,85 @@ void drawFitted(QPainter &painter, const QRectF &box, const QString &text, QFont
     painter.restore();
 }
 
+namespace {
+
+QImage largeText(const QSize &size, const QString &text, QFont font, double scale,
+                 const QColor &colour, Qt::Alignment alignment)
+{
+    // Qt fills glyphs this large as outlines, which costs milliseconds for a name; FreeType's
+    // own glyph images are drawn instead, laid out as Qt lays out the text.
+    font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * scale))));
+    QFontMetricsF metrics(font);
+    double width = metrics.horizontalAdvance(text);
+    double squeeze = 1.0;
+    if (width > size.width()) {
+        squeeze = std::max(0.5, size.width() / width);
+        if (width * squeeze > size.width()) {
+            font.setPixelSize(
+                std::max(1, int(font.pixelSize() * size.width() / (width * squeeze))));
+            metrics = QFontMetricsF(font);
+            width = metrics.horizontalAdvance(text);
+        }
+    }
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid())
+        return {};
+    line.setLineWidth(1e6);
+    layout.endLayout();
+
+    QImage strip(int(std::ceil(width)) + 4, size.height(), QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    const double baseline = (size.height() - metrics.height()) / 2 + metrics.ascent();
+    QPainter onStrip(&strip);
+    for (const QGlyphRun &run : line.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        // A face without a bold of its own (IPA) is made bold as Qt would: its strokes widened.
+        const int widen =
+            font.bold() && !raw.styleName().contains(QLatin1String("Bold"), Qt::CaseInsensitive)
+                ? std::max(1, int(std::lround(font.pixelSize() / 30.0)))
+                : 0;
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            const QImage alpha = raw.alphaMapForGlyph(glyphs[i], QRawFont::PixelAntialiasing);
+            if (alpha.isNull())
+                return {};
+            // The glyph in the colour, its coverage as alpha.
+            QImage glyph(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+            glyph.fill(colour);
+            QPainter mask(&glyph);
+            mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            mask.drawImage(0, 0, alpha.convertToFormat(QImage::Format_Alpha8));
+            mask.end();
+            const QRectF bounds = raw.boundingRect(glyphs[i]);
+            const QPoint at =
+                QPointF(positions[i].x() + bounds.left() + 2 - widen / 2.0, baseline + bounds.top())
+                    .toPoint();
+            for (int dx = 0; dx <= widen; ++dx)
+                onStrip.drawImage(at + QPoint(dx, 0), glyph);
+        }
+    }
+    onStrip.end();
+
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double shown = strip.width() * squeeze;
+    double x = 0;
+    if (alignment & Qt::AlignHCenter)
+        x = (size.width() - shown) / 2;
+    else if (alignment & Qt::AlignRight)
+        x = size.width() - shown;
+    painter.drawImage(QRectF(x, 0, shown, strip.height()), strip);
+    painter.end();
+    return image;
+}
+
+} // namespace
+
 void Painter::text(QPainter &painter, const QRectF &box, const QString &text, const QFont &font,
                    Qt::Alignment alignment)
 {
@@ -164,15 +250,20 @@ void Painter::text(QPainter &painter, const QRectF &box, const QString &text, co
         constexpr int MaxTexts = 1024;
         if (m_texts.size() >= MaxTexts)
             m_texts.clear();
-        QImage image(device.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter own(&image);
-        own.setRenderHint(QPainter::TextAntialiasing);
-        own.setRenderHint(QPainter::Antialiasing);
-        own.setPen(colour);
-        own.scale(transform.m11(), transform.m22());
-        drawFitted(own, QRectF(QPointF(), box.size()), text, font, alignment);
-        own.end();
+        QImage image;
+        if (font.pixelSize() * transform.m22() >= LargeTextPixels)
+            image = largeText(device.size(), text, font, transform.m22(), colour, alignment);
+        if (image.isNull()) {
+            image = QImage(device.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter own(&image);
+            own.setRenderHint(QPainter::TextAntialiasing);
+            own.setRenderHint(QPainter::Antialiasing);
+            own.setPen(colour);
+            own.scale(transform.m11(), transform.m22());
+            drawFitted(own, QRectF(QPointF(), box.size()), text, font, alignment);
+            own.end();
+        }
         it = m_texts.insert(key, {std::move(image), 0});
     }
     it->used = ++m_uses;

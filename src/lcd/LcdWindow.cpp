@@ -26,6 +26,8 @@ LcdWindow::LcdWindow(DisplayModel &model, QWidget *parent)
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &LcdWindow::refresh);
+    m_prepare.setSingleShot(true);
+    connect(&m_prepare, &QTimer::timeout, this, &LcdWindow::prepareNextStop);
     connect(&m_model, &DisplayModel::changed, this,
             [this](DisplayFields fields, quint64) { modelChanged(int(fields)); });
     if (!m_model.state().routeDataFile.isEmpty())
@@ -72,6 +74,27 @@ void LcdWindow::modelChanged(int changed)
     if (fields & (DisplayField::Route | DisplayField::Record | DisplayField::StopName))
         m_stopSinceMs = m_clock->nowMs();
     refresh();
+    if (fields & DisplayField::Record)
+        m_prepare.start(0);
+}
+
+void LcdWindow::prepareNextStop()
+{
+    const DisplayState &now = m_model.state();
+    if (now.record < 1 || now.record >= now.routeStops.size() || now.erased || now.lampTest)
+        return;
+    DisplayState next = now;
+    next.record = std::int16_t(now.record + 1);
+    next.stopName = now.routeStops[now.record];
+    // The first stop is shown without the prefix; from the second on it stands as chosen.
+    next.tsugiwa = now.record >= 2 ? now.tsugiwa : true;
+    const QTime wall = m_wallClock ? m_wallClock() : QTime();
+    const auto languages = lcd::stopLanguages(m_extras, next.record);
+    for (size_t i = 0; i < languages.size(); ++i) {
+        const lcd::Content content =
+            lcd::compose(next, m_extras, m_options, double(i) * m_options.languageMs, wall);
+        m_painter.render(content, m_scale);
+    }
 }
 
 void LcdWindow::loadExtras()

@@ -83,6 +83,9 @@ private:
     void loadExtras();
     lcd::Content contentAt(double clockMs) const;
     void schedule();
+    // Draws, while nothing else is to do, what the next stop will show, so that the step there
+    // finds its names drawn already.
+    void prepareNextStop();
 
     DisplayModel &m_model;
     QPointer<DisplayController> m_controller;
@@ -95,6 +98,7 @@ private:
     // When the stop on display came up, on m_clock.
     double m_stopSinceMs = 0.0;
     QTimer m_timer;
+    QTimer m_prepare;
 
     double m_scale = 1.0;
     QPoint m_origin;
