@@ -3,6 +3,7 @@
 #include "app/AfterFirstPaint.h"
 #include "app/BuiltinArt.h"
 #include "app/CornerPlacement.h"
+#include "app/DisplayKind.h"
 #include "app/Form1.h"
 #include "app/PanelView.h"
 #include "app/QtTranslations.h"
@@ -16,6 +17,7 @@
 #include "display/DisplayController.h"
 #include "display/DisplayModel.h"
 #include "editor/RouteRoom.h"
+#include "lcd/LcdWindow.h"
 #include "operation/TapeGroup.h"
 #include "operation/frmCtl.h"
 #include "settings/ModelSettings.h"
@@ -70,6 +72,7 @@ App::App(QString modelName, QString programFolder)
     m_view =
         new PanelView(*m_panel, PanelViewFile::pathFor(mdlIniIoEx::settingsFolder(), m_modelName),
                       m_modelSettings.get());
+    m_kind = std::make_unique<DisplayKind>(*m_panel, *m_view, *m_model, *m_modelSettings);
 }
 
 App::~App()
@@ -82,6 +85,7 @@ App::~App()
     m_controlWindow.reset();
     m_control.reset();
     m_announcer.reset();
+    m_kind.reset();
     m_controller.reset();
     m_ctl.reset();
     m_options.reset();
@@ -114,6 +118,7 @@ void App::start()
     m_options = std::make_unique<frmOption>(panel);
     m_ctl = std::make_unique<frmCtl>(panel, *m_options, *m_model);
     m_controller = std::make_unique<DisplayController>(*m_ctl);
+    m_kind->setController(m_controller.get());
     m_ctl->tape().setVoiceSettingsFile(voiceSettingsPath(m_programFolder, m_modelName));
     m_ctl->tape().setModelSettings(m_modelSettings.get());
     m_ctl->tape().storedVoiceSettings();
@@ -160,16 +165,19 @@ void App::start()
         panel.publishFares(update);
     }
     step(Step::LoadSettings);
+    // An LCD model shows its LCD where the settings put the panel.
+    m_kind->applyAtStart();
     // The readings of the broadcast data folder, for what is said before the first route.
     m_ctl->tape().tape().loadReadings(withSeparator(m_options->Text2[1]->text()));
     m_view->restore();
 
-    panel.show();
+    QWidget &display = m_kind->window();
+    display.show();
     step(Step::ShowPanel);
     startControl();
-    // Once the panel has painted: the box needs an owner to stand in front of, and asking the
+    // Once the display has painted: the box needs an owner to stand in front of, and asking the
     // font database for the faces is nothing the first picture needs.
-    AfterFirstPaint::schedule(panel, [this] {
+    AfterFirstPaint::schedule(display, [this] {
         warnAboutMissingFonts(m_ctl.get());
         if (const QString problems = settingsProblemText(); !problems.isEmpty())
             showMessage(m_ctl.get(), problems, QStringLiteral("ファルナ"), MsgButtons::Ok,

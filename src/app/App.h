@@ -9,6 +9,7 @@
 namespace faruna {
 
 class DisplayController;
+class DisplayKind;
 class DisplayModel;
 class Form1;
 class ModelSettings;
@@ -76,6 +77,8 @@ public:
     StopAnnouncer &announcer() { return *m_announcer; }
     // The settings problems told to the user once the windows are up (empty: nothing to tell).
     QString settingsProblemText() const;
+    // The kind of display the model shows (LED panel or LCD) and the LCD's window.
+    DisplayKind &displayKind() { return *m_kind; }
 
     // Called after each step of start-up; tests look at the windows there.
     void setStepObserver(std::function<void(Step)> observer) { m_observer = std::move(observer); }
@@ -98,6 +101,7 @@ private:
     std::unique_ptr<ControlService> m_control;
     std::unique_ptr<ControlWindow> m_controlWindow;
     std::unique_ptr<StopAnnouncer> m_announcer;
+    std::unique_ptr<DisplayKind> m_kind;
     std::function<void(Step)> m_observer;
 };
 

@@ -44,7 +44,7 @@ QString fullWidthNumber(int n)
 } // namespace
 
 Form1::Form1(const QString &modelName, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_modelName(modelName),
+    : DisplayWindow(parent, Qt::Window | Qt::FramelessWindowHint), m_modelName(modelName),
       m_clock([] { return QTime::currentTime(); })
 {
     setWindowTitle(QStringLiteral("Form2"));

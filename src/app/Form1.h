@@ -4,6 +4,7 @@
 
 #include "app/FormInfo.h"
 #include "app/PanelLayout.h"
+#include "common/DisplayWindow.h"
 #include "display/DisplayModel.h"
 #include "display/FrameSource.h"
 
@@ -27,7 +28,7 @@ class M_Degit;
 class PanelLabel;
 class ChimeiCtl_DX;
 
-class Form1 : public QWidget, public FrameSource
+class Form1 : public DisplayWindow, public FrameSource
 {
     Q_OBJECT
 
@@ -75,12 +76,12 @@ public:
     // The panel shown larger (Form1Scale.cpp): every part at its design place and size times
     // scale, drawn at that size; the panel's top-left corner at origin in a window of
     // windowSize (the scaled panel itself, or a whole screen in full screen).
-    void setDisplayGeometry(double scale, const QPoint &origin, const QSize &windowSize);
-    double displayScale() const { return m_displayScale; }
+    void setDisplayGeometry(double scale, const QPoint &origin, const QSize &windowSize) override;
+    double displayScale() const override { return m_displayScale; }
     // The panel's face in window pixels.
     QRect panelRect() const;
     // The panel's face at the current scale, its cut corners transparent.
-    QImage panelImage();
+    QImage panelImage() override;
     // Parts added after start-up (the stop-request lamp, an overlay): the panel becomes the
     // part's parent and shows it at design (pixels of the 502 x 292 panel) times the scale, now
     // and at every later scale and in full screen. A part that also implements PanelPart is drawn
@@ -98,8 +99,8 @@ public:
     int stripXAt(double scrollClockMs, double scale) const override;
     bool stripScrolling() const override;
     // While full screen the window's own place is kept here, and the settings save it.
-    void setWindowedPos(std::optional<QPoint> pos) { m_windowedPos = pos; }
-    std::optional<QPoint> windowedPos() const { return m_windowedPos; }
+    void setWindowedPos(std::optional<QPoint> pos) override { m_windowedPos = pos; }
+    std::optional<QPoint> windowedPos() const override { return m_windowedPos; }
 
     // Handlers.
     void Degit_DblClick(int Index);

@@ -1,8 +1,8 @@
 #include "PanelView.h"
 
-#include "app/Form1.h"
 #include "app/PanelScreens.h"
 #include "common/DisplayScale.h"
+#include "common/DisplayWindow.h"
 #include "common/MessageBox.h"
 #include "common/SafeSaveFile.h"
 #include "settings/ModelSettings.h"
@@ -26,7 +26,6 @@ namespace faruna {
 namespace {
 
 const QString ProgramTitle = QStringLiteral("ファルナ");
-const QSize DesignPanel(PanelWidth, PanelHeight);
 
 QList<QRect> screenAreas()
 {
@@ -43,15 +42,15 @@ int primaryIndex()
 
 } // namespace
 
-PanelView::PanelView(Form1 &panel, QString viewFile, ModelSettings *settings)
-    : QObject(&panel), m_panel(panel), m_viewFile(std::move(viewFile)), m_settings(settings)
+PanelView::PanelView(DisplayWindow &panel, QString viewFile, ModelSettings *settings)
+    : QObject(&panel), m_panel(&panel), m_viewFile(std::move(viewFile)), m_settings(settings)
 {
     m_presentMenu = [](QMenu &menu, const QPoint &at) { menu.exec(at); };
     m_chooseFile = [this](const QString &suggested) {
-        return QFileDialog::getSaveFileName(&m_panel, QStringLiteral("パネルの画像を保存"),
+        return QFileDialog::getSaveFileName(m_panel, QStringLiteral("パネルの画像を保存"),
                                             suggested, QStringLiteral("PNG 画像 (*.png)"));
     };
-    m_panel.installEventFilter(this);
+    m_panel->installEventFilter(this);
     // A screen that goes away takes its windows to another; the panel is laid out again
     // there (full screen on the primary screen).
     connect(qApp, &QGuiApplication::screenRemoved, this, [this] {
@@ -61,6 +60,25 @@ PanelView::PanelView(Form1 &panel, QString viewFile, ModelSettings *settings)
 }
 
 PanelView::~PanelView() = default;
+
+void PanelView::setWindow(DisplayWindow &window)
+{
+    if (&window == m_panel)
+        return;
+    DisplayWindow &before = *m_panel;
+    const QPoint place = before.windowedPos().value_or(before.pos());
+    if (before.windowState() & Qt::WindowFullScreen)
+        before.setWindowState(before.windowState() & ~Qt::WindowFullScreen);
+    if (before.windowedPos()) {
+        before.move(*before.windowedPos());
+        before.setWindowedPos(std::nullopt);
+    }
+    before.removeEventFilter(this);
+    m_panel = &window;
+    m_panel->installEventFilter(this);
+    m_panel->move(place);
+    apply();
+}
 
 void PanelView::restore()
 {
@@ -77,14 +95,14 @@ void PanelView::restore()
         return;
     }
     // A window stands where the settings put it; its screen is the one it is on.
-    applyWindowed(PanelScreens::screenOf(m_panel), false);
-    m_panel.move(
-        PanelScreens::reachablePosition(m_panel.geometry(), screenAreas(), primaryIndex()));
+    applyWindowed(PanelScreens::screenOf(*m_panel), false);
+    m_panel->move(
+        PanelScreens::reachablePosition(m_panel->geometry(), screenAreas(), primaryIndex()));
 }
 
 double PanelView::scale() const
 {
-    return m_panel.displayScale();
+    return m_panel->displayScale();
 }
 
 QScreen *PanelView::monitor() const
@@ -92,7 +110,7 @@ QScreen *PanelView::monitor() const
     // A window is on the screen it was dragged to; full screen, on the one chosen for it.
     if (m_state.fullScreen)
         return PanelScreens::screenNamed(m_state.monitor);
-    return PanelScreens::screenOf(m_panel);
+    return PanelScreens::screenOf(*m_panel);
 }
 
 void PanelView::setScalePercent(int percent)
@@ -149,43 +167,43 @@ void PanelView::apply()
 
 void PanelView::applyFullScreen(QScreen *screen)
 {
-    if (!m_panel.windowedPos())
-        m_panel.setWindowedPos(m_panel.pos());
+    if (!m_panel->windowedPos())
+        m_panel->setWindowedPos(m_panel->pos());
     const QRect area = screen->geometry();
-    const double scale = PanelScreens::fitScale(DesignPanel, area.size());
-    const QSize face = scaledSize(DesignPanel, scale);
+    const double scale = PanelScreens::fitScale(m_panel->designSize(), area.size());
+    const QSize face = scaledSize(m_panel->designSize(), scale);
     const QPoint origin((area.width() - face.width()) / 2, (area.height() - face.height()) / 2);
-    m_panel.setScreen(screen);
-    m_panel.setDisplayGeometry(scale, origin, area.size());
-    m_panel.move(area.topLeft());
-    m_panel.setWindowState(m_panel.windowState() | Qt::WindowFullScreen);
-    m_panel.update();
-    if (m_panel.isVisible()) {
-        m_panel.raise();
-        m_panel.activateWindow();
+    m_panel->setScreen(screen);
+    m_panel->setDisplayGeometry(scale, origin, area.size());
+    m_panel->move(area.topLeft());
+    m_panel->setWindowState(m_panel->windowState() | Qt::WindowFullScreen);
+    m_panel->update();
+    if (m_panel->isVisible()) {
+        m_panel->raise();
+        m_panel->activateWindow();
     }
 }
 
 void PanelView::applyWindowed(QScreen *screen, bool moveOntoScreen)
 {
-    const bool wasFullScreen = m_panel.windowState() & Qt::WindowFullScreen;
+    const bool wasFullScreen = m_panel->windowState() & Qt::WindowFullScreen;
     if (wasFullScreen)
-        m_panel.setWindowState(m_panel.windowState() & ~Qt::WindowFullScreen);
-    if (const auto windowed = m_panel.windowedPos()) {
-        m_panel.move(*windowed);
-        m_panel.setWindowedPos(std::nullopt);
+        m_panel->setWindowState(m_panel->windowState() & ~Qt::WindowFullScreen);
+    if (const auto windowed = m_panel->windowedPos()) {
+        m_panel->move(*windowed);
+        m_panel->setWindowedPos(std::nullopt);
     }
     const QRect area = screen->availableGeometry();
-    const double scale =
-        m_state.fit ? PanelScreens::fitScale(DesignPanel, area.size()) : m_state.percent / 100.0;
-    m_panel.setDisplayGeometry(scale, QPoint(), scaledSize(DesignPanel, scale));
-    QRect window = m_panel.geometry();
+    const double scale = m_state.fit ? PanelScreens::fitScale(m_panel->designSize(), area.size())
+                                     : m_state.percent / 100.0;
+    m_panel->setDisplayGeometry(scale, QPoint(), scaledSize(m_panel->designSize(), scale));
+    QRect window = m_panel->geometry();
     if (moveOntoScreen || !area.intersects(window))
         window.moveTopLeft(area.topLeft());
     // A panel grown past the screen's edge is moved back in, as far as it fits.
     if (moveOntoScreen || m_state.fit || !area.contains(window))
-        m_panel.move(PanelScreens::keepInside(window, area));
-    m_panel.update();
+        m_panel->move(PanelScreens::keepInside(window, area));
+    m_panel->update();
 }
 
 void PanelView::remember()
@@ -201,12 +219,12 @@ void PanelView::remember()
 
 void PanelView::copyPicture()
 {
-    QGuiApplication::clipboard()->setImage(m_panel.panelImage());
+    QGuiApplication::clipboard()->setImage(m_panel->panelImage());
 }
 
 bool PanelView::savePicture(const QString &path)
 {
-    const QImage picture = m_panel.panelImage();
+    const QImage picture = m_panel->panelImage();
     SafeSaveFile file(path);
     bool saved = file.open();
     if (saved) {
@@ -214,7 +232,7 @@ bool PanelView::savePicture(const QString &path)
         saved = writer.write(picture) && file.commit();
     }
     if (!saved) {
-        showMessage(&m_panel,
+        showMessage(m_panel,
                     QStringLiteral("パネルの画像を保存できませんでした。\r\n\r\n") +
                         QDir::toNativeSeparators(path),
                     ProgramTitle, MsgButtons::Ok, MsgIcon::Exclamation);
@@ -238,7 +256,7 @@ void PanelView::savePictureAs()
 
 std::unique_ptr<QMenu> PanelView::createMenu()
 {
-    auto menu = std::make_unique<QMenu>(&m_panel);
+    auto menu = std::make_unique<QMenu>(m_panel);
 
     QMenu *scales = menu->addMenu(QStringLiteral("表示倍率"));
     auto *scaleGroup = new QActionGroup(scales);
@@ -282,6 +300,10 @@ std::unique_ptr<QMenu> PanelView::createMenu()
             &PanelView::copyPicture);
     connect(menu->addAction(QStringLiteral("パネルの画像を保存...")), &QAction::triggered, this,
             &PanelView::savePictureAs);
+    if (m_addDisplayItems) {
+        menu->addSeparator();
+        m_addDisplayItems(*menu);
+    }
     if (m_openRouteList) {
         menu->addSeparator();
         QAction *routes = menu->addAction(QStringLiteral("系統一覧..."));
@@ -310,7 +332,7 @@ void PanelView::addStopItems(QMenu &menu)
 
 bool PanelView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != &m_panel)
+    if (watched != m_panel)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::ContextMenu: {

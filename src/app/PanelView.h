@@ -18,6 +18,7 @@ namespace faruna {
 
 class Form1;
 class ModelSettings;
+class DisplayWindow;
 
 class PanelView : public QObject
 {
@@ -26,9 +27,16 @@ class PanelView : public QObject
 public:
     // viewFile: where the choice is remembered (PanelViewFile::pathFor). With the model's
     // settings, the choice lives in their [view] section instead, and viewFile is read only while
-    // that section is missing, to carry the choice of an earlier version over.
-    PanelView(Form1 &panel, QString viewFile, ModelSettings *settings = nullptr);
+    // that section is missing, to carry the choice of an earlier version over. The view lives as
+    // long as panel, the window it starts on.
+    PanelView(DisplayWindow &panel, QString viewFile, ModelSettings *settings = nullptr);
     ~PanelView() override;
+
+    // The window the view works on from now on (another kind of display): it takes the place,
+    // scale, full screen and monitor of the one before, whose full screen ends. Showing and
+    // hiding the two windows is the caller's.
+    void setWindow(DisplayWindow &window);
+    DisplayWindow &window() const { return *m_panel; }
 
     // At start-up, after the settings have placed the window: shows the remembered scale on the
     // remembered screen (the primary screen when it is gone) and brings a window that stands
@@ -60,6 +68,8 @@ public:
 
     // The pop-up menu as it is now (owned by the caller).
     std::unique_ptr<QMenu> createMenu();
+    // Adds the display's own items (its kind, its look) at the end of the menu.
+    void setDisplayItems(std::function<void(QMenu &)> add) { m_addDisplayItems = std::move(add); }
 
     // Seams for tests: how the menu is shown (default: at the mouse, until closed) and how the
     // file name of a saved picture is asked (default: the file dialog; empty means cancelled).
@@ -88,7 +98,7 @@ private:
     void addControlItems(QMenu &menu);
     void addStopItems(QMenu &menu);
 
-    Form1 &m_panel;
+    DisplayWindow *m_panel;
     QString m_viewFile;
     ModelSettings *m_settings = nullptr;
     MenuItems m_stopItems;
@@ -97,6 +107,7 @@ private:
     FileChooser m_chooseFile;
     std::function<void()> m_openRouteList;
     std::function<void()> m_openControlWindow;
+    std::function<void(QMenu &)> m_addDisplayItems;
 };
 
 } // namespace faruna

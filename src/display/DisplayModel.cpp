@@ -9,11 +9,14 @@ namespace faruna {
 DisplayFields differingFields(const DisplayState &a, const DisplayState &b)
 {
     DisplayFields fields;
-    if (a.route != b.route || a.section != b.section || a.recordCount != b.recordCount)
+    if (a.route != b.route || a.section != b.section || a.recordCount != b.recordCount ||
+        a.routeStops != b.routeStops || a.ticketCount != b.ticketCount ||
+        a.routeDataFile != b.routeDataFile)
         fields |= DisplayField::Route;
     if (a.record != b.record)
         fields |= DisplayField::Record;
-    if (a.fares != b.fares)
+    if (a.fares != b.fares || a.ticketFares != b.ticketFares ||
+        a.ticketFaresDoubled != b.ticketFaresDoubled)
         fields |= DisplayField::Fares;
     if (a.ticketLabels != b.ticketLabels || a.ticketLabelsShown != b.ticketLabelsShown)
         fields |= DisplayField::TicketLabels;

@@ -5,9 +5,11 @@
 
 #include <QFlags>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace faruna {
 
@@ -52,10 +54,21 @@ struct DisplayState
     std::int16_t recordCount = 0;
     // The 1-based record on display; 0 before the first route setting.
     std::int16_t record = 0;
+    // For views that show more than the panel (the LCD display): the route's stop names in
+    // record order, the highest ticket number it issues, and the fare data file it was read from
+    // (data beyond the .hy3 lies beside it). Changed with the route.
+    QStringList routeStops;
+    std::int16_t ticketCount = 0;
+    QString routeDataFile;
 
     // Fare slots 1..18 at index 0..17.
     std::array<FareSlotState, DisplayFareSlots> fares{};
     std::array<QString, DisplayFareSlots> ticketLabels{};
+    // What every ticket 1..ticketCount pays at the stop on display (ticketFares[k - 1]), put
+    // there with the fare windows: doubled when late-night fare was on then (ticketFaresDoubled),
+    // as the windows were. Empty before the first stop. Changed with the fares.
+    std::vector<std::int32_t> ticketFares;
+    bool ticketFaresDoubled = false;
     bool ticketLabelsShown = true;
 
     // The name on the stop-name strip and whether "次は" stands before it.
@@ -88,9 +101,9 @@ struct DisplayState
 // The parts of the state an update changed.
 enum class DisplayField
 {
-    Route = 0x001, // route, section, recordCount
+    Route = 0x001, // route, section, recordCount, routeStops, ticketCount, routeDataFile
     Record = 0x002,
-    Fares = 0x004,
+    Fares = 0x004,        // fares, ticketFares, ticketFaresDoubled
     TicketLabels = 0x008, // captions and whether they show
     StopName = 0x010,     // name and prefix
     LampTest = 0x020,

@@ -1,11 +1,14 @@
 #include "FareCsv.h"
 
+#include "operation/RouteExtrasCsv.h"
+
 #include "common/Cp932.h"
 #include "common/Cp932Table.h"
 #include "common/FileSystem.h"
 #include "common/SafeSaveFile.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -171,6 +174,8 @@ std::optional<ConvertError> mapHeader(const CsvRow &header, std::vector<int> &co
             if (ok && plainDigits && k >= 1 && k <= FareCount)
                 target = FirstFareColumn + k - 1;
         }
+        if (target < 0)
+            target = extrascsv::targetOf(heading) ? extrascsv::targetOf(heading) : -1;
         if (target < 0) {
             columns.push_back(-1);
             if (++skipped > SkippedHeadingsNamed) {
@@ -183,11 +188,13 @@ std::optional<ConvertError> mapHeader(const CsvRow &header, std::vector<int> &co
             warnings.push_back(error(
                 header.line, csvColumn,
                 QStringLiteral("見出し「%1」の列は読み飛ばします。使える見出しは 停留所名、"
-                               "整理券番号、運賃1 ～ 運賃150 です。")
+                               "整理券番号、運賃1 ～ 運賃150 と、液晶表示器の 読み、英語、"
+                               "中国語、韓国語、無券、IC運賃1 ～ IC運賃150 です。")
                     .arg(quote(heading)),
                 QStringLiteral("the column headed \"%1\" is skipped; the headings are 停留所名 "
-                               "(stop name), 整理券番号 (ticket number) and 運賃1 to 運賃150 "
-                               "(fares).")
+                               "(stop name), 整理券番号 (ticket number), 運賃1 to 運賃150 "
+                               "(fares) and, for the LCD display, 読み, 英語, 中国語, 韓国語, "
+                               "無券 and IC運賃1 to IC運賃150.")
                     .arg(quote(heading))));
             continue;
         }
@@ -538,6 +545,7 @@ FareRecords parseFareCsv(const QByteArray &utf8)
             return result;
         }
         FareRecord record;
+        bool noTicketHere = false;
         for (qsizetype i = 0; i < row->cells.size(); ++i) {
             const QString &cell = row->cells.at(i);
             const int csvColumn = int(i) + 1;
@@ -553,6 +561,20 @@ FareRecords parseFareCsv(const QByteArray &utf8)
                               QStringLiteral("the value \"%1\" stands in a column without a "
                                              "heading.")
                                   .arg(quote(cell.trimmed())));
+                    return result;
+                }
+                continue;
+            }
+            if (target >= extrascsv::FirstTarget) {
+                const auto failed = extrascsv::put(result.extras, int(result.records.size()),
+                                                   target, cell, &noTicketHere);
+                if (failed) {
+                    const QString heading = extrascsv::headingOf(target);
+                    result.error = error(row->line, csvColumn,
+                                         QStringLiteral("「%1」の値「%2」: %3")
+                                             .arg(heading, quote(cell.trimmed()), failed->japanese),
+                                         QStringLiteral("%1 value \"%2\": %3")
+                                             .arg(heading, quote(cell.trimmed()), failed->english));
                     return result;
                 }
                 continue;
@@ -580,8 +602,13 @@ FareRecords parseFareCsv(const QByteArray &utf8)
                     doubled.add(row->line, csvColumn, value);
             }
         }
+        if (noTicketHere)
+            result.extras.noTicket = std::clamp<int>(record.TicketNo, 0, RouteExtras::MaxTickets);
         result.records.push_back(record);
     }
+    // Extras only for the stops there are.
+    if (result.extras.stops.size() > result.records.size())
+        result.extras.stops.resize(result.records.size());
     if (reader.failure()) {
         result.error = reader.failure();
         return result;
@@ -661,16 +688,21 @@ std::optional<ConvertError> checkForHy3(const std::vector<FareRecord> &records)
     return std::nullopt;
 }
 
-QByteArray writeFareCsv(const std::vector<FareRecord> &records)
+QByteArray writeFareCsv(const std::vector<FareRecord> &records, const RouteExtras &extras)
 {
     QString text = StopNameHeader + u',' + TicketNoHeader;
     for (int k = 1; k <= FareCount; ++k)
         text += u',' + FareHeaderPrefix + QString::number(k);
+    for (const QString &heading : extrascsv::headings(extras))
+        text += u',' + heading;
     text += QStringLiteral("\r\n");
-    for (const FareRecord &record : records) {
+    for (size_t i = 0; i < records.size(); ++i) {
+        const FareRecord &record = records[i];
         text += csvCell(record.StopName) + u',' + QString::number(record.TicketNo);
         for (std::int16_t fare : record.fares)
             text += u',' + QString::number(fare);
+        for (const QString &cell : extrascsv::cells(extras, int(i), record.TicketNo))
+            text += u',' + csvCell(cell);
         text += QStringLiteral("\r\n");
     }
     return text.toUtf8();
@@ -743,6 +775,7 @@ ConvertReport convertFareFileReport(const QString &inPath, const QString &outPat
     }
 
     QByteArray converted;
+    RouteExtras extras;
     if (toHy3) {
         FareRecords parsed = parseFareCsv(bytes);
         if (parsed.error) {
@@ -754,6 +787,7 @@ ConvertReport convertFareFileReport(const QString &inPath, const QString &outPat
         report.fareColumns = parsed.fareColumns;
         report.encoding = parsed.encoding;
         report.warnings = std::move(parsed.warnings);
+        extras = std::move(parsed.extras);
     } else {
         FareRecords parsed = parseHy3Strict(bytes);
         if (parsed.error) {
@@ -774,7 +808,14 @@ ConvertReport convertFareFileReport(const QString &inPath, const QString &outPat
                 return report;
             }
         }
-        converted = writeFareCsv(parsed.records);
+        const RouteExtrasRead beside = readRouteExtrasFile(routeExtrasPath(inPath));
+        if (beside.status == RouteExtrasRead::Status::Refused) {
+            report.error = error(0, 0, beside.error,
+                                 QStringLiteral("the route's extras file beside it cannot be "
+                                                "read."));
+            return report;
+        }
+        converted = writeFareCsv(parsed.records, beside.extras);
         report.stops = int(parsed.records.size());
         report.fareColumns = FareCount;
     }
@@ -796,6 +837,21 @@ ConvertReport convertFareFileReport(const QString &inPath, const QString &outPat
         report.error = failed;
         report.warnings.clear();
         return report;
+    }
+    if (!extras.empty()) {
+        const QFileInfo out(outPath);
+        const QString extrasPath =
+            out.dir().filePath(out.completeBaseName() + QStringLiteral(".extras.json"));
+        QString failed;
+        if (!saveRouteExtras(extrasPath, extras, &failed)) {
+            ConvertError e = error(0, 0, failed,
+                                   QStringLiteral("cannot write the route's extras file %1.")
+                                       .arg(QDir::toNativeSeparators(extrasPath)));
+            e.aboutOutput = true;
+            report.error = e;
+            return report;
+        }
+        report.extrasFile = extrasPath;
     }
     return report;
 }

@@ -5,6 +5,7 @@
 // column the header lacks is 0 at every stop, a column of another heading is skipped.
 
 #include "operation/FareData.h"
+#include "operation/RouteExtras.h"
 
 #include <QByteArray>
 #include <QString>
@@ -43,6 +44,9 @@ struct FareRecords
     std::vector<ConvertError> warnings;
     CsvEncoding encoding = CsvEncoding::Utf8;
     int fareColumns = 0; // fare columns the heading row names
+    // What the extra columns (読み, 英語, 中国語, 韓国語, 無券, IC運賃k) hold, for the
+    // route's extras file; empty without them.
+    RouteExtras extras;
 };
 
 // Parses a CSV (a leading byte-order mark is allowed; quoted cells as spreadsheets write them;
@@ -60,8 +64,9 @@ FareRecords parseHy3Strict(const QByteArray &bytes);
 // bytes fit the 16-bit count. Line numbers count records from 2, as rows under a header.
 std::optional<ConvertError> checkForHy3(const std::vector<FareRecord> &records);
 
-// The CSV of records with all 150 fare columns, UTF-8, CR LF.
-QByteArray writeFareCsv(const std::vector<FareRecord> &records);
+// The CSV of records with all 150 fare columns, UTF-8, CR LF, and the extra columns of extras
+// when it holds anything.
+QByteArray writeFareCsv(const std::vector<FareRecord> &records, const RouteExtras &extras = {});
 
 // What a conversion did.
 struct ConvertReport
@@ -71,6 +76,7 @@ struct ConvertReport
     int stops = 0;
     int fareColumns = 0;
     std::optional<CsvEncoding> encoding; // of a CSV input
+    QString extrasFile;                  // the route's extras file written beside the .hy3
 
     // One line for the terminal on success: stops, fare columns, output file (and how a CSV
     // was read), in Japanese and English.
@@ -82,6 +88,8 @@ constexpr qint64 MaxConvertInputBytes = qint64(64) << 20;
 
 // The converter: IN.csv OUT.hy3 or IN.hy3 OUT.csv, told apart by the extensions (in any letter
 // case). Nothing is written unless the whole input converts, and never over the input itself.
+// The route's extras go along: a CSV with extra columns writes the extras file beside the .hy3
+// too, and the extras file beside an input .hy3 comes back as extra columns.
 ConvertReport convertFareFileReport(const QString &inPath, const QString &outPath);
 // The same, reporting only the failure.
 std::optional<ConvertError> convertFareFile(const QString &inPath, const QString &outPath);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QtEndian>
+#include <algorithm>
 
 namespace faruna {
 
@@ -99,6 +100,14 @@ const FareRecord *FareData::record(int n) const
     return &FareTable[n - 1];
 }
 
+std::int16_t FareData::highestTicket() const
+{
+    std::int16_t highest = 0;
+    for (int r = 0; r < DataCount && r < FareTableSize; ++r)
+        highest = std::max(highest, FareTable[size_t(r)].TicketNo);
+    return highest;
+}
+
 QString FareData::LoadOutcome::message() const
 {
     switch (result) {
@@ -155,6 +164,7 @@ FareData::LoadOutcome FareData::loadRoute(const QString &folder, const QString &
     }
     DataCount = count;
     DataPos = static_cast<std::int16_t>(SectionNo - 1);
+    routeFilePath = path;
     return {LoadResult::Loaded, {}};
 }
 

@@ -100,6 +100,11 @@ public:
     std::int16_t SectionNo = 0; // 1..300
     std::int16_t DataCount = 0; // stops of the route in service
     std::int16_t DataPos = 0;   // entry of the stop on display, 0..DataCount - 1
+    // The file the route in service was read from, as found (its letter case may differ).
+    QString routeFilePath;
+
+    // The highest ticket number the route in service issues; 0 when it issues none.
+    std::int16_t highestTicket() const;
 };
 
 // The texts of the route-setting message boxes.

@@ -507,6 +507,15 @@ void frmCtl::routeSetting(const QString &route, const QString &section)
     update->route = m_fare.RouteNo;
     update->section = m_fare.SectionNo;
     update->recordCount = m_fare.DataCount;
+    update->routeStops.clear();
+    for (int r = 1; r <= m_fare.DataCount; ++r)
+        update->routeStops.append(m_fare.record(r)->StopName);
+    // A route without ticket numbers is shown with the panel's eighteen.
+    const std::int16_t highest = m_fare.highestTicket();
+    update->ticketCount =
+        highest > 0 ? std::min<std::int16_t>(highest, FareCount) : std::int16_t(FareSlotCount);
+    update->routeDataFile = m_fare.routeFilePath;
+    update->ticketFares.clear();
 
     ChimeiCtl_DX &chimei = *m_panel.ChimeiCtl;
     const std::int16_t tsugiwa = chimei.TsugiwaMode();
@@ -568,6 +577,14 @@ void frmCtl::DispData(std::int16_t n)
         m_panel.Degit[i]->setValue(value);
         update.setFare(i, value, m_panel.digitFormatting(i));
     }
+
+    // Every ticket's fare for the views that show them all, doubled as the windows' are.
+    update->ticketFares.resize(size_t(std::max<std::int16_t>(update->ticketCount, 0)));
+    for (int k = 1; k <= int(update->ticketFares.size()); ++k) {
+        const std::int32_t fare = record->Fares(k);
+        update->ticketFares[size_t(k) - 1] = lateNight && fare != -1 ? 2 * fare : fare;
+    }
+    update->ticketFaresDoubled = lateNight;
 
     // Information digits override fares, each later one an earlier one. A list with nothing
     // selected addresses the hidden digit 0.

@@ -188,9 +188,9 @@ TEST_F(PanelViewTest, MenuOnTheFaceOffersScalesScreensAndPictures)
                                       QStringLiteral("表示するモニター"),
                                       QStringLiteral("パネルの画像をコピー"),
                                       QStringLiteral("パネルの画像を保存..."),
-                                      QStringLiteral("系統一覧..."), QStringLiteral("外部制御..."),
-                                      QStringLiteral("降車ボタン"), QStringLiteral("案内放送..."),
-                                      QStringLiteral("放送の設定...")}));
+                                      QStringLiteral("表示器の種類"), QStringLiteral("系統一覧..."),
+                                      QStringLiteral("外部制御..."), QStringLiteral("降車ボタン"),
+                                      QStringLiteral("案内放送..."), QStringLiteral("放送の設定...")}));
     }
     EXPECT_EQ(scales,
               (QStringList{QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%"),

@@ -7,6 +7,7 @@
 #include "operation/FareData.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTest>
 #include <functional>
 #include <optional>
@@ -85,6 +86,9 @@ TEST(DisplayController, CallsSoundAndLookAsTheClicksDo)
         EXPECT_TRUE(called.panel->panelImage() == clicked.panel->panelImage());
         DisplayState a = clicked.model.state();
         DisplayState b = called.model.state();
+        // Each rig reads the route from its own folder.
+        EXPECT_EQ(QFileInfo(a.routeDataFile).fileName(), QFileInfo(b.routeDataFile).fileName());
+        b.routeDataFile = a.routeDataFile;
         EXPECT_EQ(a, b);
     }
     // The trip did happen: the sounds and the stop are not those of an idle panel.

@@ -90,7 +90,7 @@ TEST(GtfsDemoFeed, TheLoopBecomesRouteAndTapeThatReadBack)
         EXPECT_EQ(result.err, QString());
         EXPECT_TRUE(result.out.contains(QStringLiteral("21.hy3 と 21tp.csv を書き出しました")));
         // With the readings of the feed's stop names for the announcer's dictionary.
-        EXPECT_EQ(filesIn(out.path()), QStringList({"21.hy3", "21tp.csv", "yomi.csv"}));
+        EXPECT_EQ(filesIn(out.path()), QStringList({"21.extras.json", "21.hy3", "21tp.csv", "yomi.csv"}));
         QStringList problems;
         EXPECT_FALSE(Readings::read(out.filePath("yomi.csv"), &problems).isEmpty());
         EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
@@ -105,6 +105,24 @@ TEST(GtfsDemoFeed, TheLoopBecomesRouteAndTapeThatReadBack)
         EXPECT_EQ(data.DataCount, 7);
         EXPECT_EQ(data.FareTable[6].Fares(4), 230);
         EXPECT_EQ(readTape(tapeFilePath(out.path(), "21")), LoopTape);
+
+        // The LCD display's names in four languages and the IC fares, beside the fare data.
+        const RouteExtrasRead extras = readRouteExtrasFile(routeExtrasPath(out.filePath("21.hy3")));
+        ASSERT_EQ(extras.status, RouteExtrasRead::Status::Loaded) << extras.error.toStdString();
+        ASSERT_EQ(extras.extras.stops.size(), 7u);
+        const StopExtras &first = extras.extras.stops[0];
+        EXPECT_EQ(first.reading, QStringLiteral("ちゅうおうえき"));
+        EXPECT_EQ(first.english, QStringLiteral("Central Station"));
+        EXPECT_EQ(first.chinese, QStringLiteral("中央站"));
+        EXPECT_EQ(first.korean, QStringLiteral("중앙역"));
+        // Each IC fare is the ic_price of the rule that gives the cash fare.
+        for (std::size_t s = 0; s < LoopRecords.size(); ++s) {
+            for (std::size_t k = 0; k < LoopRecords[s].fares.size(); ++k) {
+                const int cash = LoopRecords[s].fares[k];
+                EXPECT_EQ(extras.extras.stops[s].icFare(int(k) + 1), cash ? cash - 2 : 0)
+                    << "stop " << s + 1 << " ticket " << k + 1;
+            }
+        }
     }
 }
 

@@ -25,6 +25,31 @@ bool isReadingLanguage(QByteArrayView language)
     return language.trimmed().compare(ReadingLanguage, Qt::CaseInsensitive) == 0;
 }
 
+// The field of a stop a translation in language fills, nullptr for a language not kept.
+QString GtfsStop::*translationField(QByteArrayView language)
+{
+    const QByteArrayView code = language.trimmed();
+    const auto is = [&](const char *name) { return code.compare(name, Qt::CaseInsensitive) == 0; };
+    if (isReadingLanguage(code))
+        return &GtfsStop::reading;
+    if (is("en"))
+        return &GtfsStop::english;
+    if (is("zh") || is("zh-Hans") || is("zh-CN"))
+        return &GtfsStop::chinese;
+    if (is("ko"))
+        return &GtfsStop::korean;
+    return nullptr;
+}
+
+int fieldKey(int stop, QString GtfsStop::*field)
+{
+    const int slot = field == &GtfsStop::reading   ? 0
+                     : field == &GtfsStop::english ? 1
+                     : field == &GtfsStop::chinese ? 2
+                                                   : 3;
+    return stop * 4 + slot;
+}
+
 // A whole number 0..max written in decimal digits, or -1.
 qint64 parseCount(QByteArrayView text, qint64 max)
 {
@@ -276,7 +301,9 @@ std::optional<GtfsProblem> GtfsFeed::readTranslations()
     QHash<QString, QList<int>> byName;
     for (int stop : wanted)
         byName[m_stops[std::size_t(stop)].name].append(stop);
-    QSet<int> byRecord; // readings given by record_id, which win over one given by the name
+    // Translations given by record_id (per stop and language), which win over one given by the
+    // name.
+    QSet<int> byRecord;
 
     return withTable(
         QStringLiteral("translations.txt"), MaxOtherRows, true,
@@ -296,15 +323,16 @@ std::optional<GtfsProblem> GtfsFeed::readTranslations()
                 if (!requireColumns(table, {"lang", "translation"}, c))
                     return false;
                 while (table.next()) {
-                    if (!isReadingLanguage(table.field(c[0])))
+                    QString GtfsStop::*field = translationField(table.field(c[0]));
+                    if (!field)
                         continue;
                     QString name;
                     QString reading;
                     if (!table.text(transId, name) || !table.text(c[1], reading))
                         return false;
                     for (int stop : byName.value(name)) {
-                        if (m_stops[std::size_t(stop)].reading.isEmpty())
-                            m_stops[std::size_t(stop)].reading = reading;
+                        if ((m_stops[std::size_t(stop)].*field).isEmpty())
+                            m_stops[std::size_t(stop)].*field = reading;
                     }
                 }
                 return true;
@@ -314,9 +342,9 @@ std::optional<GtfsProblem> GtfsFeed::readTranslations()
             const int recordId = table.column("record_id");
             const int fieldValue = table.column("field_value");
             while (table.next()) {
+                QString GtfsStop::*field = translationField(table.field(c[1]));
                 if (table.field(tableName).trimmed() != "stops" ||
-                    table.field(c[0]).trimmed() != "stop_name" ||
-                    !isReadingLanguage(table.field(c[1])))
+                    table.field(c[0]).trimmed() != "stop_name" || !field)
                     continue;
                 QString reading;
                 if (!table.text(c[2], reading))
@@ -325,8 +353,8 @@ std::optional<GtfsProblem> GtfsFeed::readTranslations()
                 if (!record.isEmpty()) {
                     const int stop = m_stopIndex.value(record.toByteArray(), -1);
                     if (stop >= 0 && wanted.contains(stop)) {
-                        m_stops[std::size_t(stop)].reading = reading;
-                        byRecord.insert(stop);
+                        m_stops[std::size_t(stop)].*field = reading;
+                        byRecord.insert(fieldKey(stop, field));
                     }
                     continue;
                 }
@@ -334,8 +362,9 @@ std::optional<GtfsProblem> GtfsFeed::readTranslations()
                 if (!table.text(fieldValue, name))
                     return false;
                 for (int stop : byName.value(name)) {
-                    if (!byRecord.contains(stop) && m_stops[std::size_t(stop)].reading.isEmpty())
-                        m_stops[std::size_t(stop)].reading = reading;
+                    if (!byRecord.contains(fieldKey(stop, field)) &&
+                        (m_stops[std::size_t(stop)].*field).isEmpty())
+                        m_stops[std::size_t(stop)].*field = reading;
                 }
             }
             return true;
@@ -364,6 +393,7 @@ std::optional<GtfsProblem> GtfsFeed::readFares(const QByteArray &routeId)
             if (!requireColumns(table, {"fare_id", "price"}, c))
                 return false;
             const int currency = table.column("currency_type");
+            const int icPrice = table.column("ic_price");
             while (table.next()) {
                 GtfsFare fare;
                 if (!requireId(table, c[0], "fare_id", fare.id) || !table.text(c[1], fare.price) ||
@@ -374,6 +404,8 @@ std::optional<GtfsProblem> GtfsFeed::readFares(const QByteArray &routeId)
                 fare.price = fare.price.trimmed().left(40);
                 fare.currency = fare.currency.trimmed();
                 fare.yen = parseYen(table.field(c[1]));
+                if (icPrice >= 0 && !table.field(icPrice).trimmed().isEmpty())
+                    fare.icYen = parseYen(table.field(icPrice));
                 fare.line = table.line();
                 fareIndex.insert(fare.id, int(m_fares.size()));
                 m_fares.push_back(std::move(fare));

@@ -27,6 +27,10 @@ struct GtfsStop
     QByteArray id;
     QString name;    // stop_name, shown on the display
     QString reading; // the ja-Hrkt translation of the name, empty when the feed has none
+    // The en, zh (zh-Hans, zh-CN) and ko translations of the name, for the LCD display.
+    QString english;
+    QString chinese;
+    QString korean;
     QByteArray zone; // zone_id, empty when the stop has none
     int line = 0;    // line in stops.txt
 };
@@ -58,10 +62,11 @@ struct GtfsStopTime
 struct GtfsFare
 {
     QByteArray id;
-    QString price;    // as written
-    qint64 yen = -1;  // the price in whole yen, -1 when it is not one
-    QString currency; // currency_type
-    int line = 0;     // line in fare_attributes.txt
+    QString price;     // as written
+    qint64 yen = -1;   // the price in whole yen, -1 when it is not one
+    QString currency;  // currency_type
+    qint64 icYen = -1; // GTFS-JP's ic_price in whole yen, -1 when the feed gives none
+    int line = 0;      // line in fare_attributes.txt
 };
 
 class GtfsFeed
@@ -84,7 +89,8 @@ public:
     std::optional<GtfsProblem> readTrips();
     // Every trip's stop times, or only those of the trip with index onlyTrip (>= 0).
     std::optional<GtfsProblem> readStopTimes(int onlyTrip = -1);
-    // The ja-Hrkt readings of stop names, from either layout of translations.txt: the older
+    // The ja-Hrkt readings of stop names and their en, zh and ko names (Simplified Chinese:
+    // zh, zh-Hans, zh-CN), from either layout of translations.txt: the older
     // one keyed by the name itself (trans_id, lang, translation) and the one of the GTFS
     // standard (table_name, field_name, language, translation, record_id, field_value). A feed
     // without the table has no readings.

@@ -228,6 +228,9 @@ GtfsToolResult convert(const GtfsFeedSource &source, const ConvertRequest &reque
     const QString dir = folder.absoluteFilePath() + u'/';
     const QString fareName = request.route + QStringLiteral(".hy3");
     const QString tapeName = request.route + QStringLiteral("tp.csv");
+    // The LCD display's names and IC fares, when the feed has any.
+    const bool withExtras = !conversion.extras.empty();
+    const QString extrasName = request.route + QStringLiteral(".extras.json");
     const QByteArray fareBytes = encodeHy3(conversion.records);
     const std::optional<QByteArray> tape = writeTapeFile(conversion.tape);
     if (!tape || tape->size() > MaxTapeFileBytes) {
@@ -252,7 +255,10 @@ GtfsToolResult convert(const GtfsFeedSource &source, const ConvertRequest &reque
     // followed only to a regular file inside the folder. Both are checked before either is
     // written.
     const QString inside = folder.absoluteFilePath();
-    for (const QString &name : {fareName, tapeName}) {
+    QStringList names{fareName, tapeName};
+    if (withExtras)
+        names << extrasName;
+    for (const QString &name : names) {
         if (!writeTarget(dir + name, inside)) {
             return refused(
                 result,
@@ -298,10 +304,16 @@ GtfsToolResult convert(const GtfsFeedSource &source, const ConvertRequest &reque
         return writeFailed(fareName, fareFile.errorString());
     if (writeHook())
         writeHook()();
+    SafeSaveFile extrasFile(dir + extrasName, confined);
+    if (withExtras &&
+        (!extrasFile.open() || !extrasFile.write(writeRouteExtras(conversion.extras))))
+        return writeFailed(extrasName, extrasFile.errorString());
     if (!tapeFile.commit()) {
         QFile::remove(fareFile.file().fileName()); // no fare data without its announcements
         return writeFailed(tapeName, tapeFile.errorString());
     }
+    if (withExtras && !extrasFile.commit())
+        return writeFailed(extrasName, extrasFile.errorString());
     result.err += mergeReadings(dir, inside, conversion.readings);
 
     int tickets = 0;
@@ -316,6 +328,11 @@ GtfsToolResult convert(const GtfsFeedSource &source, const ConvertRequest &reque
             .arg(stops)
             .arg(tickets)
             .arg(entries);
+    if (withExtras) {
+        result.out += QStringLiteral("%1 (液晶表示器の多言語名と IC 運賃) も書き出しました。\n"
+                                     "wrote %1 too (the LCD display's names and IC fares).\n")
+                          .arg(extrasName);
+    }
     return result;
 }
 

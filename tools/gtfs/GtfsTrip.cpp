@@ -277,9 +277,19 @@ GtfsConversion convertTrip(const GtfsFeedSource &source, const QByteArray &tripI
     QStringList zoneless;
     QSet<const GtfsFare *> badFares;
     out.records.resize(std::size_t(count));
+    out.extras.stops.resize(std::size_t(count));
     for (int s = 0; s < count; ++s) {
         const GtfsStop &to = feed.stops()[std::size_t(kept[std::size_t(s)].stop)];
         FareRecord &record = out.records[std::size_t(s)];
+        StopExtras &extra = out.extras.stops[std::size_t(s)];
+        for (const auto &[from, into] : {std::pair{&GtfsStop::reading, &StopExtras::reading},
+                                         std::pair{&GtfsStop::english, &StopExtras::english},
+                                         std::pair{&GtfsStop::chinese, &StopExtras::chinese},
+                                         std::pair{&GtfsStop::korean, &StopExtras::korean}}) {
+            QString text = (to.*from).simplified().left(RouteExtras::MaxTextLength);
+            text.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+            extra.*into = text;
+        }
         record.StopName = shown[std::size_t(s)];
         record.TicketNo = std::int16_t(ticket[std::size_t(s)]);
         if (to.zone.isEmpty() && !zoneless.contains(utf8(to.id)))
@@ -338,8 +348,15 @@ GtfsConversion convertTrip(const GtfsFeedSource &source, const QByteArray &tripI
                 continue;
             }
             record.setFares(k, std::int16_t(fare->yen));
+            if (fare->icYen > 0 && fare->icYen <= MaxFare) {
+                if (int(extra.icFares.size()) < k)
+                    extra.icFares.resize(std::size_t(k), 0);
+                extra.icFares[std::size_t(k) - 1] = std::int16_t(fare->icYen);
+            }
         }
     }
+    if (out.extras.empty())
+        out.extras = {};
 
     // Entry k announces stop k + 1 and steps the display there, after sound 1. The file has
     // no escape for a double quote and no room for a line break: a quote is not spoken anyway,

@@ -5,6 +5,7 @@
 
 #include "GtfsFeed.h"
 #include "operation/FareData.h"
+#include "operation/RouteExtras.h"
 #include "sound/TapeFile.h"
 
 #include <QByteArray>
@@ -19,6 +20,9 @@ struct GtfsConversion
     // The feed's ja-Hrkt readings of the trip's stop names (name as written, reading), each
     // once, for the readings dictionary of the broadcast data folder.
     std::vector<std::pair<QString, QString>> readings;
+    // For the LCD display: the stops' readings and names in English, Chinese and Korean from
+    // translations.txt, and IC fares from GTFS-JP's ic_price; empty when the feed has none.
+    RouteExtras extras;
     // What does not fit the display: nothing is written unless the user forces it, and then
     // records and tape hold what fits.
     std::vector<GtfsProblem> cuts;

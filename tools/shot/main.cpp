@@ -4,6 +4,7 @@
 // there. With SETTINGS (a settings file, e.g. the demo's build/demo/faruna.in4) the model
 // starts from a copy of it, as that model would.
 
+#include "LcdShots.h"
 #include "app/App.h"
 #include "app/Form1.h"
 #include "app/PanelScreens.h"
@@ -238,6 +239,14 @@ const std::vector<Shot> &shots()
          }},
         {"panel-stop.png", {}, stopRequested},
         {"messages.png", messageWindow},
+        // The LCD last: it takes the panel's place, and its routes replace the demo trip.
+        {"lcd-18.png", {}, [](App &app) { return lcdShot(app, 18, 9, 500, lcd::Theme::White); }},
+        {"lcd-40-page2.png",
+         {},
+         [](App &app) { return lcdShot(app, 40, 31, 6500, lcd::Theme::White); }},
+        {"lcd-black.png",
+         {},
+         [](App &app) { return lcdShot(app, 18, 7, 8500, lcd::Theme::Black); }},
     };
     return table;
 }

@@ -1,0 +1,35 @@
+#pragma once
+// A caption-less window that shows one kind of fare display (the LED panel, the LCD unit) at a
+// scale: what the view's menu (scale, full screen, monitor, pictures) works on, whichever kind
+// the model shows.
+
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QWidget>
+#include <optional>
+
+namespace faruna {
+
+class DisplayWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+
+    // The display's face at scale 1, pixels.
+    virtual QSize designSize() const = 0;
+    virtual double displayScale() const = 0;
+    // Every part at its design place and size times scale; the face's top-left corner at origin
+    // in a window of windowSize (the scaled face itself, or a whole screen in full screen).
+    virtual void setDisplayGeometry(double scale, const QPoint &origin,
+                                    const QSize &windowSize) = 0;
+    // The face at the current scale, transparent where the display has no face.
+    virtual QImage panelImage() = 0;
+    // While full screen the window's own place is kept here.
+    virtual void setWindowedPos(std::optional<QPoint> pos) = 0;
+    virtual std::optional<QPoint> windowedPos() const = 0;
+};
+
+} // namespace faruna

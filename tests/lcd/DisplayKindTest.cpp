@@ -1,0 +1,172 @@
+// The kind of display chosen per model: the LCD takes the panel's place and role, with the same
+// menu, scale and pictures; the choice and the LCD's look are kept in the model's settings.
+
+#include "app/DisplayKind.h"
+#include "app/App.h"
+#include "app/Form1.h"
+#include "app/PanelScreens.h"
+#include "app/PanelView.h"
+#include "lcd/LcdWindow.h"
+#include "settings/ModelSettings.h"
+#include "support/TestSupport.h"
+#include "support/WidgetDriving.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QMenu>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace faruna;
+using test::findAction;
+
+namespace {
+
+QStringList texts(QMenu &menu)
+{
+    QStringList list;
+    for (QAction *action : menu.actions()) {
+        if (!action->isSeparator())
+            list << action->text();
+    }
+    return list;
+}
+
+class DisplayKindTest : public ::testing::Test
+{
+protected:
+    QString conf() const { return folder.filePath(QStringLiteral("bus.conf")); }
+    ModelSettings saved() const
+    {
+        ModelSettings settings(conf());
+        settings.load();
+        return settings;
+    }
+
+    QTemporaryDir folder;
+    test::MessageRecorder messages;
+    test::InstantWait waits;
+};
+
+} // namespace
+
+TEST_F(DisplayKindTest, AnLedModelOffersTheKindAndSwitchesToTheLcdInItsPlace)
+{
+    App app(QStringLiteral("bus"), folder.path());
+    app.start();
+    Form1 &panel = app.panel();
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(app.displayKind().kind(), DisplayKindChoice::Led);
+    EXPECT_FALSE(app.displayKind().hasLcd()); // an LED model makes no LCD window
+
+    auto menu = app.panelView().createMenu();
+    EXPECT_TRUE(texts(*menu).contains(QStringLiteral("表示器の種類")));
+    QMenu *kinds = findAction(*menu, QStringLiteral("表示器の種類"))->menu();
+    EXPECT_EQ(texts(*kinds), (QStringList{QStringLiteral("LED"), QStringLiteral("液晶")}));
+    EXPECT_TRUE(findAction(*kinds, QStringLiteral("LED"))->isChecked());
+    EXPECT_EQ(findAction(*menu, QStringLiteral("液晶の配色")), nullptr);
+
+    panel.move(40, 30);
+    findAction(*kinds, QStringLiteral("液晶"))->trigger();
+    LcdWindow &lcd = app.displayKind().lcd();
+    EXPECT_TRUE(lcd.isVisible());
+    EXPECT_FALSE(panel.isVisible());
+    // Where the panel stood, as far as the wider unit fits on the screen.
+    EXPECT_EQ(lcd.pos(),
+              PanelScreens::keepInside(QRect(QPoint(40, 30), lcd.size()),
+                                       QGuiApplication::primaryScreen()->availableGeometry()));
+    EXPECT_EQ(&app.panelView().window(), &lcd);
+    EXPECT_EQ(saved().value(QStringLiteral("display"), QStringLiteral("kind")),
+              QStringLiteral("lcd"));
+
+    // The view's menu is the LCD's now: the scale enlarges it, the pictures are of it.
+    app.panelView().setScalePercent(200);
+    EXPECT_EQ(lcd.size(), QSize(2560, 752));
+    EXPECT_EQ(panel.displayScale(), 1.0);
+    menu = app.panelView().createMenu();
+    EXPECT_TRUE(findAction(*menu, QStringLiteral("液晶の配色")));
+    QStringList shown;
+    app.panelView().setMenuPresenter([&](QMenu &m, const QPoint &) { shown = texts(m); });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), lcd.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&lcd, &event);
+    EXPECT_TRUE(shown.contains(QStringLiteral("表示倍率")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("言語の切替")));
+
+    // Full screen fills the monitor with the unit, centred, and the pictures are the LCD's.
+    app.panelView().setFullScreen(true);
+    const QRect area = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(lcd.size(), area.size());
+    EXPECT_DOUBLE_EQ(lcd.displayScale(), PanelScreens::fitScale(lcd::DesignSize, area.size()));
+    EXPECT_EQ(&app.displayKind().frameSource(), static_cast<FrameSource *>(&lcd));
+    EXPECT_EQ(app.displayKind().frameSource().designSize(), lcd::DesignSize);
+    app.panelView().setScalePercent(200);
+    EXPECT_EQ(lcd.size(), QSize(2560, 752));
+
+    // Dragged, it keeps the panel's place for the settings file.
+    lcd.move(100, 80);
+    EXPECT_EQ(panel.pos(), QPoint(100, 80));
+
+    // And back: the panel takes the place at the scale chosen.
+    findAction(*findAction(*menu, QStringLiteral("表示器の種類"))->menu(), QStringLiteral("LED"))
+        ->trigger();
+    EXPECT_EQ(&app.displayKind().frameSource(), static_cast<FrameSource *>(&panel));
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_FALSE(lcd.isVisible());
+    EXPECT_EQ(panel.displayScale(), 2.0);
+    EXPECT_EQ(saved().value(QStringLiteral("display"), QStringLiteral("kind")),
+              QStringLiteral("led"));
+}
+
+TEST_F(DisplayKindTest, AnLcdModelStartsWithItsLcdAndLook)
+{
+    test::writeFile(conf(), "[display]\nkind=lcd\ntheme=black\npage=8\nlanguage=3\n");
+    App app(QStringLiteral("bus"), folder.path());
+    app.start();
+    ASSERT_TRUE(app.displayKind().hasLcd());
+    LcdWindow &lcd = app.displayKind().lcd();
+    EXPECT_TRUE(lcd.isVisible());
+    EXPECT_FALSE(app.panel().isVisible());
+    EXPECT_EQ(lcd.options(), (lcd::Options{lcd::Theme::Black, 8000, 3000}));
+
+    auto menu = app.panelView().createMenu();
+    EXPECT_TRUE(
+        findAction(*findAction(*menu, QStringLiteral("液晶の配色"))->menu(), QStringLiteral("黒"))
+            ->isChecked());
+    findAction(*findAction(*menu, QStringLiteral("液晶の配色"))->menu(), QStringLiteral("白"))
+        ->trigger();
+    findAction(*findAction(*menu, QStringLiteral("ページの切替"))->menu(), QStringLiteral("5 秒"))
+        ->trigger();
+    EXPECT_EQ(lcd.options(), (lcd::Options{lcd::Theme::White, 5000, 3000}));
+    const ModelSettings file = saved();
+    EXPECT_EQ(file.value(QStringLiteral("display"), QStringLiteral("theme")),
+              QStringLiteral("white"));
+    EXPECT_EQ(file.value(QStringLiteral("display"), QStringLiteral("page")), QStringLiteral("5"));
+    EXPECT_EQ(lcd.content().theme, lcd::Theme::White);
+}
+
+TEST(DisplayKindSettings, ValuesOutOfRangeFallBackToTheDefaults)
+{
+    const struct
+    {
+        const char *text;
+        DisplayKindChoice kind;
+        lcd::Options options;
+    } cases[] = {
+        {"", DisplayKindChoice::Led, {}},
+        {"[display]\nkind=LCD\n", DisplayKindChoice::Led, {}},
+        {"[display]\nkind=lcd\ntheme=red\npage=0\nlanguage=61\n", DisplayKindChoice::Lcd, {}},
+        {"[display]\npage=60\nlanguage=1\n",
+         DisplayKindChoice::Led,
+         {lcd::Theme::White, 60000, 1000}},
+        {"[display]\npage=abc\nlanguage=-3\n", DisplayKindChoice::Led, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        ModelSettings settings;
+        settings.parse(c.text);
+        EXPECT_EQ(DisplayKind::readKind(settings), c.kind);
+        EXPECT_EQ(DisplayKind::readOptions(settings), c.options);
+    }
+}
