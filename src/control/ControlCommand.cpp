@@ -206,6 +206,7 @@ const std::vector<CommandReader> &readers()
         {"late-night", [](Fields &f) { return onOff(f, ControlCommand::Kind::LateNight); }},
         {"tape", tape},
         {"scroll", scroll},
+        {"stop", [](Fields &) -> Result { return ControlCommand{ControlCommand::Kind::Stop}; }},
     };
     return table;
 }

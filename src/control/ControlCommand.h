@@ -25,7 +25,7 @@ struct ControlCommand
         LateNight,
         Tape,
         Scroll,
-        // The stop request (降車ボタン) joins here with its own name in commandNames().
+        Stop, // the passengers' stop button (降車ボタン); no fields
     };
 
     Kind kind = Kind::Route;

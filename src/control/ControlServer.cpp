@@ -273,6 +273,8 @@ void ControlServer::runCommand(const ControlCommand &command, QTcpSocket *socket
         return m_controller.tape(command.tape, done);
     case Kind::Scroll:
         return m_controller.setScroll(command.speed, command.pauseMs, done);
+    case Kind::Stop:
+        return m_controller.requestStop(done);
     }
 }
 

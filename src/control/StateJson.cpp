@@ -24,7 +24,7 @@ const struct
     {DisplayField::Backlight, "backlight", {"backlight"}},
     {DisplayField::LateNight, "lateNight", {"lateNight"}},
     {DisplayField::Tape, "tape", {"tape"}},
-    // The stop request (降車ボタン) joins here with its field and key.
+    {DisplayField::StopRequest, "stopRequest", {"stopRequested"}},
 };
 
 QString backlightName(int state)
@@ -65,6 +65,7 @@ QJsonObject stateJson(const DisplayState &state, const StateContext &context)
         {QStringLiteral("erase"), state.erased},
         {QStringLiteral("backlight"), backlightName(state.backlight)},
         {QStringLiteral("lateNight"), state.lateNight},
+        {QStringLiteral("stopRequested"), state.stopRequested},
         {QStringLiteral("tape"), QJsonObject{{QStringLiteral("available"), state.tape.available},
                                              {QStringLiteral("position"), state.tape.position},
                                              {QStringLiteral("count"), state.tape.count}}},

@@ -105,6 +105,14 @@ TEST(ControlServer, EveryCommandRunsTheConsolesOwnHandler)
              EXPECT_EQ(s["record"].toObject()["position"].toInt(), 2); // the entry steps
          }},
         {"tape", R"({"action": "stop"})", [&](const QJsonObject &) {}},
+        // The passengers' stop button: lit until the next forward step.
+        {"stop", "", [&](const QJsonObject &s) { EXPECT_TRUE(s["stopRequested"].toBool()); }},
+        {"step", R"({"direction": "forward"})",
+         [&](const QJsonObject &s) {
+             EXPECT_FALSE(s["stopRequested"].toBool());
+             EXPECT_EQ(s["record"].toObject()["position"].toInt(), 3);
+         }},
+        {"step", R"({"direction": "back"})", [&](const QJsonObject &) {}},
         {"erase", R"({"on": true})",
          [&](const QJsonObject &s) {
              EXPECT_TRUE(s["erase"].toBool());

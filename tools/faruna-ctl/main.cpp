@@ -137,7 +137,9 @@ QString summary(const QJsonObject &s)
         .arg(s[QStringLiteral("erase")].toBool() ? QStringLiteral("中") : QStringLiteral("なし"))
         .arg(backlightText(s[QStringLiteral("backlight")].toString()))
         .arg(s[QStringLiteral("lateNight")].toBool() ? QStringLiteral("ON")
-                                                     : QStringLiteral("OFF"));
+                                                     : QStringLiteral("OFF")) +
+           (s[QStringLiteral("stopRequested")].toBool() ? QStringLiteral(" ／ とまります")
+                                                        : QString());
 }
 
 // The command line's command as the API's name and body; none when it is not one.
@@ -167,6 +169,8 @@ std::optional<std::pair<QByteArray, QJsonObject>> command(const QStringList &arg
         return std::make_pair(QByteArray("backlight"), QJsonObject{{QStringLiteral("state"), arg}});
     if (verb == QStringLiteral("tape") && args.size() == 2)
         return std::make_pair(QByteArray("tape"), QJsonObject{{QStringLiteral("action"), arg}});
+    if (verb == QStringLiteral("stop") && args.size() == 1)
+        return std::make_pair(QByteArray("stop"), QJsonObject{});
     if (verb == QStringLiteral("scroll") && (args.size() == 2 || args.size() == 3)) {
         QJsonObject body{{QStringLiteral("speed"), arg.toInt()}};
         if (args.size() == 3)
@@ -217,7 +221,7 @@ int main(int argc, char **argv)
                        "Drives a running model's display through its local control interface.\n\n"
                        "コマンド: state | route 系統 [区間] | step forward|back | erase on|off |\n"
                        "  backlight off|on1|on2 | late-night on|off | tape next|back|stop |\n"
-                       "  scroll 速度 [間隔ms] | watch"));
+                       "  scroll 速度 [間隔ms] | stop (降車ボタン) | watch"));
     parser.addHelpOption();
     const QCommandLineOption modelOption(
         QStringLiteral("model"),
