@@ -4,10 +4,14 @@
 #include "app/PanelScreens.h"
 #include "common/DisplayScale.h"
 #include "common/MessageBox.h"
+#include "record/LiveRecorder.h"
+#include "record/RecordFormat.h"
+#include "record/RecordingIndicator.h"
 
 #include <QActionGroup>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -25,6 +29,8 @@ namespace faruna {
 namespace {
 
 const QString ProgramTitle = QStringLiteral("ファルナ");
+// Starts and stops a recording while the panel has the focus.
+constexpr QKeyCombination RecordKey(Qt::ControlModifier, Qt::Key_R);
 const QSize DesignPanel(PanelWidth, PanelHeight);
 
 QList<QRect> screenAreas()
@@ -50,6 +56,18 @@ PanelView::PanelView(Form1 &panel, QString viewFile)
         return QFileDialog::getSaveFileName(&m_panel, QStringLiteral("パネルの画像を保存"),
                                             suggested, QStringLiteral("PNG 画像 (*.png)"));
     };
+    m_chooseRecordFile = [this](const QString &suggested) {
+        return QFileDialog::getSaveFileName(&m_panel, QStringLiteral("録画を保存"), suggested,
+                                            fileDialogFilters());
+    };
+    m_recorder = std::make_unique<LiveRecorder>(m_panel);
+    connect(m_recorder.get(), &LiveRecorder::stopped, this,
+            [this](bool complete, const QString &message) {
+                m_indicator.reset();
+                if (!complete)
+                    showMessage(&m_panel, message, ProgramTitle, MsgButtons::Ok,
+                                MsgIcon::Exclamation);
+            });
     m_panel.installEventFilter(this);
     // A screen that goes away takes its windows to another; the panel is laid out again
     // there (full screen on the primary screen).
@@ -224,6 +242,48 @@ void PanelView::savePictureAs()
     savePicture(path);
 }
 
+void PanelView::startRecording()
+{
+    if (isRecording())
+        return;
+    const QFileInfo view(m_viewFile);
+    const QString suggested = view.dir().filePath(
+        view.completeBaseName() +
+        QDateTime::currentDateTime().toString(QStringLiteral("-yyyyMMdd-HHmmss")) +
+        QStringLiteral(".mp4"));
+    QString path = m_chooseRecordFile(suggested);
+    if (path.isEmpty())
+        return;
+    path = withFormatSuffix(path, RecordFormat::Mp4);
+    QString why;
+    if (!m_recorder->start(path, scale(), why)) {
+        showMessage(&m_panel, QStringLiteral("録画を始められません。\r\n\r\n") + why, ProgramTitle,
+                    MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    m_indicator = std::make_unique<RecordingIndicator>(
+        m_panel, [recorder = m_recorder.get()] { return recorder->elapsedMs(); });
+    m_indicator->follow();
+}
+
+void PanelView::stopRecording()
+{
+    m_recorder->stop();
+}
+
+void PanelView::toggleRecording()
+{
+    if (isRecording())
+        stopRecording();
+    else
+        startRecording();
+}
+
+bool PanelView::isRecording() const
+{
+    return m_recorder->isRecording();
+}
+
 std::unique_ptr<QMenu> PanelView::createMenu()
 {
     auto menu = std::make_unique<QMenu>(&m_panel);
@@ -270,6 +330,11 @@ std::unique_ptr<QMenu> PanelView::createMenu()
             &PanelView::copyPicture);
     connect(menu->addAction(QStringLiteral("パネルの画像を保存...")), &QAction::triggered, this,
             &PanelView::savePictureAs);
+    menu->addSeparator();
+    QAction *record = menu->addAction(isRecording() ? QStringLiteral("録画を停止")
+                                                    : QStringLiteral("録画を開始"));
+    record->setShortcut(RecordKey);
+    connect(record, &QAction::triggered, this, &PanelView::toggleRecording);
     return menu;
 }
 
@@ -284,11 +349,22 @@ bool PanelView::eventFilter(QObject *watched, QEvent *event)
         m_presentMenu(*menu, request->globalPos());
         return true;
     }
-    case QEvent::KeyPress:
-        if (m_state.fullScreen && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (m_state.fullScreen && key->key() == Qt::Key_Escape) {
             setFullScreen(false);
             return true;
         }
+        if (key->keyCombination() == RecordKey) {
+            toggleRecording();
+            return true;
+        }
+        break;
+    }
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (m_indicator)
+            m_indicator->follow();
         break;
     case QEvent::MouseButtonPress:
         // A panel filling the screen stays where it is.

@@ -17,6 +17,8 @@ class QScreen;
 namespace faruna {
 
 class Form1;
+class LiveRecorder;
+class RecordingIndicator;
 
 class PanelView : public QObject
 {
@@ -52,6 +54,16 @@ public:
     // Asks for a file name, then saves.
     void savePictureAs();
 
+    // Recording the panel as it is shown, with its sound: asks for a file name, then records
+    // at the current scale until stopped (Ctrl+R or the menu, either way).
+    void startRecording();
+    void stopRecording();
+    void toggleRecording();
+    bool isRecording() const;
+    LiveRecorder &recorder() { return *m_recorder; }
+    // The sign over the panel while recording; nothing otherwise.
+    RecordingIndicator *recordingIndicator() const { return m_indicator.get(); }
+
     // The pop-up menu as it is now (owned by the caller).
     std::unique_ptr<QMenu> createMenu();
 
@@ -61,6 +73,8 @@ public:
     void setMenuPresenter(MenuPresenter presenter) { m_presentMenu = std::move(presenter); }
     using FileChooser = std::function<QString(const QString &suggested)>;
     void setSaveFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    // How the name of a recording is asked (default: the file dialog; empty means cancelled).
+    void setRecordFileChooser(FileChooser chooser) { m_chooseRecordFile = std::move(chooser); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -76,6 +90,9 @@ private:
     PanelViewState m_state;
     MenuPresenter m_presentMenu;
     FileChooser m_chooseFile;
+    FileChooser m_chooseRecordFile;
+    std::unique_ptr<LiveRecorder> m_recorder;
+    std::unique_ptr<RecordingIndicator> m_indicator;
 };
 
 } // namespace faruna
