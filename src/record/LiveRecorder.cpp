@@ -71,8 +71,8 @@ bool LiveRecorder::start(const QString &path, double scale, QString &why)
     settings.format = *format;
     settings.size = first.size();
     settings.framesPerSecond = formatInfo(*format).framesPerSecond;
-    settings.sampleRate = sound && mixer.sampleRate() > 0 ? mixer.sampleRate()
-                                                          : AudioMixer::PreferredRate;
+    settings.sampleRate =
+        sound && mixer.sampleRate() > 0 ? mixer.sampleRate() : AudioMixer::PreferredRate;
     settings.live = true;
     auto writer = std::make_unique<MediaWriter>();
     if (!writer->open(path, settings)) {
@@ -143,9 +143,8 @@ void LiveRecorder::work()
     std::int64_t soundWritten = 0; // frames of sound in the file
     std::int64_t lastFrame = -1;
     const auto silence = [&](std::int64_t frames) {
-        const std::vector<float> zeros(std::size_t(std::min<std::int64_t>(frames, 4096)) *
-                                           AudioMixer::Channels,
-                                       0.0f);
+        const std::vector<float> zeros(
+            std::size_t(std::min<std::int64_t>(frames, 4096)) * AudioMixer::Channels, 0.0f);
         while (frames > 0) {
             const int now = int(std::min<std::int64_t>(frames, 4096));
             if (!m_writer->writeAudio(zeros.data(), now))
@@ -164,7 +163,8 @@ void LiveRecorder::work()
         bool ending = false;
         {
             std::unique_lock held(m_mutex);
-            m_wake.wait(held, [this] { return m_ending || !m_frames.empty() || !m_sounds.empty(); });
+            m_wake.wait(held,
+                        [this] { return m_ending || !m_frames.empty() || !m_sounds.empty(); });
             frames.swap(m_frames);
             sounds.swap(m_sounds);
             ending = m_ending;

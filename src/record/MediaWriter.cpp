@@ -50,7 +50,9 @@ std::int64_t seekOut(void *opaque, std::int64_t offset, int whence)
 {
     auto *file = static_cast<OutputFile *>(opaque);
     if (whence & AVSEEK_SIZE) {
-        struct stat info{};
+        struct stat info
+        {
+        };
         return ::fstat(file->fd, &info) == 0 ? std::int64_t(info.st_size) : AVERROR(errno);
     }
     const off_t at = ::lseek(file->fd, off_t(offset), whence & ~AVSEEK_FORCE);
@@ -123,8 +125,9 @@ bool MediaWriter::fail(const QString &what, int code)
         m_error = QStringLiteral("録画ファイルに書き込めなくなったため、録画を止めました（%1）。")
                       .arg(QString::fromLocal8Bit(std::strerror(ioErrno)));
     } else {
-        const QString detail =
-            m_state && code < 0 ? QStringLiteral("（%1）").arg(m_state->ff.errorText(code)) : QString();
+        const QString detail = m_state && code < 0
+                                   ? QStringLiteral("（%1）").arg(m_state->ff.errorText(code))
+                                   : QString();
         m_error = what + detail;
     }
     return false;
@@ -157,13 +160,15 @@ bool MediaWriter::open(const QString &path, const RecordSettings &settings)
         return false;
     }
     const QFileInfo target(path);
-    if (target.fileName().isEmpty() || (target.exists() && !target.isFile() && !target.isSymLink())) {
-        m_error = QStringLiteral("録画ファイル「%1」は作れません。").arg(QDir::toNativeSeparators(path));
+    if (target.fileName().isEmpty() ||
+        (target.exists() && !target.isFile() && !target.isSymLink())) {
+        m_error =
+            QStringLiteral("録画ファイル「%1」は作れません。").arg(QDir::toNativeSeparators(path));
         return false;
     }
     // Beside its place, so the rename at the end stays on one file system.
-    QByteArray aside = QFile::encodeName(target.dir().filePath(QLatin1Char('.') + target.fileName() +
-                                                               QStringLiteral("-XXXXXX.part")));
+    QByteArray aside = QFile::encodeName(target.dir().filePath(
+        QLatin1Char('.') + target.fileName() + QStringLiteral("-XXXXXX.part")));
     const int fd = ::mkostemps(aside.data(), 5, O_CLOEXEC);
     if (fd < 0) {
         m_error = QStringLiteral("録画ファイルを「%1」に作れません（%2）。")
@@ -186,8 +191,8 @@ bool MediaWriter::open(const QString &path, const RecordSettings &settings)
         return false;
     }
     auto *buffer = static_cast<unsigned char *>(ff.av_malloc(AvioBufferBytes));
-    s.io = buffer ? ff.avio_alloc_context(buffer, AvioBufferBytes, 1, &s.file, nullptr,
-                                          &writeOut, &seekOut)
+    s.io = buffer ? ff.avio_alloc_context(buffer, AvioBufferBytes, 1, &s.file, nullptr, &writeOut,
+                                          &seekOut)
                   : nullptr;
     if (!s.io) {
         ff.av_free(buffer);
@@ -254,6 +259,9 @@ bool MediaWriter::openVideo(const QString &encoder)
         ff.av_dict_set(&options, "crf", "16", 0);
         // Flat colours and sharp edges: a drawing, not a film.
         ff.av_dict_set(&options, "tune", "animation", 0);
+        // No frames decoded out of order: a fragmented MP4 has no edit list to move the
+        // picture back by their delay, and it would lag the sound.
+        c->max_b_frames = 0;
     } else if (m_settings.format == RecordFormat::WebM) {
         ff.av_dict_set(&options, "deadline", m_settings.live ? "realtime" : "good", 0);
         ff.av_dict_set(&options, "cpu-used", m_settings.live ? "8" : "4", 0);
@@ -311,12 +319,13 @@ bool MediaWriter::openPaletteFilter()
     s.filtered = ff.av_frame_alloc();
     if (!s.graph || !s.filtered)
         return fail(QStringLiteral("録画に使うメモリーが足りません。"), 0);
-    const QByteArray in = QStringLiteral("video_size=%1x%2:pix_fmt=%3:time_base=1/%4:pixel_aspect=1/1")
-                              .arg(s.source->width)
-                              .arg(s.source->height)
-                              .arg(int(AV_PIX_FMT_BGR0))
-                              .arg(m_settings.framesPerSecond)
-                              .toLatin1();
+    const QByteArray in =
+        QStringLiteral("video_size=%1x%2:pix_fmt=%3:time_base=1/%4:pixel_aspect=1/1")
+            .arg(s.source->width)
+            .arg(s.source->height)
+            .arg(int(AV_PIX_FMT_BGR0))
+            .arg(m_settings.framesPerSecond)
+            .toLatin1();
     int code = ff.avfilter_graph_create_filter(&s.graphIn, ff.avfilter_get_by_name("buffer"), "in",
                                                in.constData(), nullptr, s.graph);
     if (code >= 0)
@@ -566,7 +575,8 @@ bool MediaWriter::finish()
         const int code = ff.av_write_trailer(s.format);
         ff.avio_flush(s.io);
         if ((code < 0 || s.io->error < 0) && !failed())
-            fail(QStringLiteral("録画ファイルの終わりを書けません。"), code < 0 ? code : s.io->error);
+            fail(QStringLiteral("録画ファイルの終わりを書けません。"),
+                 code < 0 ? code : s.io->error);
         complete = !failed();
     }
     if (complete && ::fsync(s.file.fd) != 0) {
@@ -574,7 +584,9 @@ bool MediaWriter::finish()
         fail(QStringLiteral("録画ファイルを書き終えられません。"), 0);
         complete = false;
     }
-    struct stat info{};
+    struct stat info
+    {
+    };
     const bool hasData = ::fstat(s.file.fd, &info) == 0 && info.st_size > 0 && s.headerWritten &&
                          (m_framesWritten > 0 || complete);
     closeAll();
@@ -585,7 +597,8 @@ bool MediaWriter::finish()
         } else {
             const QString why = QString::fromLocal8Bit(std::strerror(errno));
             if (!failed())
-                m_error = QStringLiteral("録画ファイルを「%1」に置けません（%2）。録画は「%3」にあります。")
+                m_error = QStringLiteral(
+                              "録画ファイルを「%1」に置けません（%2）。録画は「%3」にあります。")
                               .arg(QDir::toNativeSeparators(m_path), why,
                                    QDir::toNativeSeparators(m_asidePath));
             complete = false;

@@ -13,12 +13,33 @@ const std::array<RecordFormatInfo, 3> &formats()
 {
     // GIF counts time in hundredths of a second: 25 frames a second is 4 of them exactly.
     static const std::array<RecordFormatInfo, 3> table{{
-        {RecordFormat::Mp4, "mp4", "mp4", "MP4 動画", {QStringLiteral("libx264")},
-         {QStringLiteral("aac")}, "H.264", "AAC", 30},
-        {RecordFormat::WebM, "webm", "webm", "WebM 動画", {QStringLiteral("libvpx-vp9")},
-         {QStringLiteral("libopus"), QStringLiteral("opus")}, "VP9", "Opus", 30},
-        {RecordFormat::Gif, "gif", "gif", "GIF アニメーション", {QStringLiteral("gif")}, {},
-         "GIF", "", 25},
+        {RecordFormat::Mp4,
+         "mp4",
+         "mp4",
+         "MP4 動画",
+         {QStringLiteral("libx264")},
+         {QStringLiteral("aac")},
+         "H.264",
+         "AAC",
+         30},
+        {RecordFormat::WebM,
+         "webm",
+         "webm",
+         "WebM 動画",
+         {QStringLiteral("libvpx-vp9")},
+         {QStringLiteral("libopus"), QStringLiteral("opus")},
+         "VP9",
+         "Opus",
+         30},
+        {RecordFormat::Gif,
+         "gif",
+         "gif",
+         "GIF アニメーション",
+         {QStringLiteral("gif")},
+         {},
+         "GIF",
+         "",
+         25},
     }};
     return table;
 }
@@ -65,8 +86,8 @@ QString fileDialogFilters()
 {
     QStringList filters;
     for (const RecordFormatInfo &info : formats())
-        filters << QStringLiteral("%1 (*.%2)").arg(QString::fromUtf8(info.caption),
-                                                   QLatin1String(info.suffix));
+        filters << QStringLiteral("%1 (*.%2)")
+                       .arg(QString::fromUtf8(info.caption), QLatin1String(info.suffix));
     return filters.join(QStringLiteral(";;"));
 }
 
@@ -82,8 +103,9 @@ std::optional<ChosenEncoders> chooseEncoders(RecordFormat format, QString &why)
     }
     const RecordFormatInfo &info = formatInfo(format);
     const auto lacking = [&](const char *kind, const QStringList &names) {
-        return QStringLiteral("この FFmpeg には %1 のエンコーダー（%2）がないため、%3 は録画できません。"
-                              "\nほかの形式を選んでください。")
+        return QStringLiteral(
+                   "この FFmpeg には %1 のエンコーダー（%2）がないため、%3 は録画できません。"
+                   "\nほかの形式を選んでください。")
             .arg(QLatin1String(kind), names.join(QStringLiteral("、")),
                  QString::fromUtf8(info.caption));
     };

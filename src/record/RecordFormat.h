@@ -19,14 +19,14 @@ enum class RecordFormat
 struct RecordFormatInfo
 {
     RecordFormat format;
-    const char *suffix;   // without the dot
-    const char *muxer;    // FFmpeg's name of the container
-    const char *caption;  // for the operator
-    QStringList video;    // encoders that will do, best first
-    QStringList audio;    // none for GIF
+    const char *suffix;    // without the dot
+    const char *muxer;     // FFmpeg's name of the container
+    const char *caption;   // for the operator
+    QStringList video;     // encoders that will do, best first
+    QStringList audio;     // none for GIF
     const char *videoKind; // what the video encoder makes, for a message
     const char *audioKind;
-    int framesPerSecond;   // what the recording is made at unless asked otherwise
+    int framesPerSecond; // what the recording is made at unless asked otherwise
 };
 
 const RecordFormatInfo &formatInfo(RecordFormat format);

@@ -7,7 +7,7 @@ namespace faruna {
 
 namespace {
 
-constexpr int Margin = 6;    // pixels from the panel's corner, inside its rounding
+constexpr int Margin = 6; // pixels from the panel's corner, inside its rounding
 constexpr int Inset = 12;
 constexpr int DotSize = 10;
 

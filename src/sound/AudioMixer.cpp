@@ -259,8 +259,7 @@ void AudioMixer::advance(int frames)
         for (int left = frames; left > 0; left -= m_bufferFrames) {
             render(m_offlineBuffer.data(), m_bufferFrames);
             if (m_recording)
-                m_recorded.insert(m_recorded.end(), m_offlineBuffer.begin(),
-                                  m_offlineBuffer.end());
+                m_recorded.insert(m_recorded.end(), m_offlineBuffer.begin(), m_offlineBuffer.end());
         }
         return;
     }

@@ -40,10 +40,10 @@ std::optional<TripOptions> parseTripOptions(const QStringList &arguments, QStrin
             options.tape = true;
             continue;
         }
-        static const QStringList valued = {
-            QStringLiteral("--folder"), QStringLiteral("--model"), QStringLiteral("--route"),
-            QStringLiteral("--section"), QStringLiteral("--every"), QStringLiteral("--scale"),
-            QStringLiteral("--out"), QStringLiteral("--fps")};
+        static const QStringList valued = {QStringLiteral("--folder"), QStringLiteral("--model"),
+                                           QStringLiteral("--route"),  QStringLiteral("--section"),
+                                           QStringLiteral("--every"),  QStringLiteral("--scale"),
+                                           QStringLiteral("--out"),    QStringLiteral("--fps")};
         if (!valued.contains(name)) {
             why = QStringLiteral("知らない引数です: %1").arg(name);
             return std::nullopt;
@@ -82,7 +82,8 @@ std::optional<TripOptions> parseTripOptions(const QStringList &arguments, QStrin
             if (percent)
                 scale /= 100.0;
             if (!ok || !(scale >= MinDisplayScale && scale <= MaxDisplayScale)) {
-                why = QStringLiteral("--scale は 1 から 16 の倍率で書いてください（2、150% など）: %1")
+                why = QStringLiteral(
+                          "--scale は 1 から 16 の倍率で書いてください（2、150% など）: %1")
                           .arg(value);
                 return std::nullopt;
             }

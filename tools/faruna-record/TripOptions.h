@@ -9,7 +9,7 @@ namespace faruna {
 
 struct TripOptions
 {
-    QString folder;                         // the model's folder: its settings, as the program keeps them
+    QString folder; // the model's folder: its settings, as the program keeps them
     QString model = QStringLiteral("faruna"); // the model whose settings are used
     QString route;
     QString section = QStringLiteral("1");

@@ -50,7 +50,8 @@ bool copyModelFile(const QString &from, const QString &to, bool required, QStrin
         return !required;
     }
     if (!info.isFile() || info.size() > MaxSettingsBytes) {
-        why = QStringLiteral("「%1」は設定ファイルではありません。").arg(QDir::toNativeSeparators(from));
+        why = QStringLiteral("「%1」は設定ファイルではありません。")
+                  .arg(QDir::toNativeSeparators(from));
         return false;
     }
     QFile source(from);
@@ -98,14 +99,15 @@ TripResult TripRecorder::run()
     mixer.close();
     mixer.setOfflineClock(true);
     mixer.setOutputTap([this](const float *samples, int frames, std::uint64_t) {
-        m_sound.insert(m_sound.end(), samples, samples + std::size_t(frames) * AudioMixer::Channels);
+        m_sound.insert(m_sound.end(), samples,
+                       samples + std::size_t(frames) * AudioMixer::Channels);
     });
     // A box the program would show is told on the terminal and answered as closing it would.
     setMessageResponder([](const MessageRequest &request) {
         std::fprintf(stderr, "%s\n", request.text.toUtf8().constData());
-        return request.buttons == MsgButtons::Ok ? MsgResult::Ok
+        return request.buttons == MsgButtons::Ok      ? MsgResult::Ok
                : request.buttons == MsgButtons::YesNo ? MsgResult::No
-                                                       : MsgResult::Cancel;
+                                                      : MsgResult::Cancel;
     });
     // The lamp test and synchronous sounds wait on the recording's clock.
     setWaitHook([this](int ms) {
@@ -156,7 +158,8 @@ bool TripRecorder::prepareModel(QString &why)
 {
     const QFileInfo folder(m_options.folder);
     if (!folder.isDir()) {
-        why = QStringLiteral("フォルダー「%1」がありません。").arg(QDir::toNativeSeparators(m_options.folder));
+        why = QStringLiteral("フォルダー「%1」がありません。")
+                  .arg(QDir::toNativeSeparators(m_options.folder));
         return false;
     }
     m_model = std::make_unique<Model>();
@@ -215,7 +218,8 @@ bool TripRecorder::recordTrip(QString &why)
     if (!drive([&](auto done) { controller.setRoute(route, section, done); }, result))
         return writingFailed(why);
     if (!result.ok()) {
-        why = QStringLiteral("系統 %1 区間 %2 を設定できません。\n%3").arg(route, section, result.reason);
+        why = QStringLiteral("系統 %1 区間 %2 を設定できません。\n%3")
+                  .arg(route, section, result.reason);
         return false;
     }
     return m_options.tape ? recordTape(why) : recordSteps(why);
@@ -276,7 +280,8 @@ bool TripRecorder::recordTape(QString &why)
         if (!advanceBy(1000.0 / m_fps) ||
             !advanceWhile([this] { return announcing(); }, LongestSoundMs))
             return writingFailed(why);
-        const double until = std::max(pressedAt + m_options.everyMs, m_nowMs + GapAfterAnnouncementMs);
+        const double until =
+            std::max(pressedAt + m_options.everyMs, m_nowMs + GapAfterAnnouncementMs);
         while (m_nowMs < until) {
             if (!advanceBy(std::min(1000.0, until - m_nowMs)))
                 return writingFailed(why);

@@ -35,7 +35,8 @@ int main(int argc, char **argv)
     }
     faruna::TripRecorder recorder(*options, stderr);
     const faruna::TripResult result = recorder.run();
-    std::fprintf(result.exitCode == 0 ? stdout : stderr, "%s%s\n",
-                 result.exitCode == 0 ? "" : "faruna-record: ", result.message.toUtf8().constData());
+    std::fprintf(
+        result.exitCode == 0 ? stdout : stderr, "%s%s\n",
+        result.exitCode == 0 ? "" : "faruna-record: ", result.message.toUtf8().constData());
     return result.exitCode;
 }
