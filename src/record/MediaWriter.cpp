@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -97,6 +98,7 @@ struct MediaWriter::State
     AVFrame *audioFrame = nullptr;
     std::vector<std::vector<std::uint8_t>> planes;
     std::int64_t audioPts = 0;
+    int skipSamples = 0; // of the encoder's lead-in, still to drop from the sound handed in
 
     explicit State(const FfmpegLibrary &library) : ff(library) {}
 };
@@ -276,7 +278,10 @@ bool MediaWriter::openVideo(const QString &encoder)
     s.video.stream = ff.avformat_new_stream(s.format, nullptr);
     if (!s.video.stream)
         return fail(QStringLiteral("録画ファイルを用意できません。"), 0);
-    s.video.stream->time_base = c->time_base;
+    // A fine clock for the track: the sound encoder's lead-in moves every track of an MP4 by
+    // its length (21.3 ms for AAC), which whole frames could not hold.
+    s.video.stream->time_base =
+        m_settings.format == RecordFormat::Mp4 ? AVRational{1, 90000} : c->time_base;
     s.video.stream->avg_frame_rate = c->framerate;
     s.video.stream->r_frame_rate = c->framerate;
     code = ff.avcodec_parameters_from_context(s.video.stream->codecpar, c);
@@ -402,6 +407,16 @@ bool MediaWriter::openAudio(const QString &encoder)
     ff.av_channel_layout_uninit(&stereo);
     if (code < 0 || (code = ff.swr_init(s.resample)) < 0)
         return fail(QStringLiteral("録画の音の変換を用意できません。"), code);
+    if (c->initial_padding > 0) {
+        // The encoders begin with a lead-in (21.3 ms for AAC, 6.5 ms for Opus), and a muxer
+        // would move every track by it: the sound's timestamps start after it instead, so the
+        // first frame is at 0. Opus players skip the lead-in by the stream's own header; AAC
+        // players skip it by an edit list, which a fragmented MP4 lacks: they play it, so the
+        // sound is handed in that much earlier (its first 21 ms are left out).
+        s.audioPts = c->initial_padding;
+        if (m_settings.format == RecordFormat::Mp4)
+            s.skipSamples = c->initial_padding;
+    }
     const int frameSize = c->frame_size > 0 ? c->frame_size : 1024;
     s.fifo = ff.av_audio_fifo_alloc(c->sample_fmt, 2, frameSize * 4);
     s.audioFrame = ff.av_frame_alloc();
@@ -512,8 +527,16 @@ bool MediaWriter::writeAudio(const float *samples, int frames)
     if (made < 0)
         return fail(QStringLiteral("録画の音を変換できません。"), made);
     m_audioFramesIn += frames;
-    if (made > 0 && ff.av_audio_fifo_write(s.fifo, reinterpret_cast<void **>(out), made) < made)
-        return fail(QStringLiteral("録画に使うメモリーが足りません。"), 0);
+    int skip = std::min(made, s.skipSamples);
+    s.skipSamples -= skip;
+    if (made > skip) {
+        const bool interleaved = !planar;
+        const size_t offset = size_t(skip) * sizeof(float) * (interleaved ? 2 : 1);
+        std::uint8_t *from[2] = {out[0] + offset, planar ? out[1] + offset : nullptr};
+        if (ff.av_audio_fifo_write(s.fifo, reinterpret_cast<void **>(from), made - skip) <
+            made - skip)
+            return fail(QStringLiteral("録画に使うメモリーが足りません。"), 0);
+    }
     return encodeAudioFromFifo(false);
 }
 
@@ -607,6 +630,15 @@ bool MediaWriter::finish()
         ::unlink(aside.constData());
     }
     return complete && m_kept;
+}
+
+void MediaWriter::discard()
+{
+    if (!m_state)
+        return;
+    closeAll();
+    ::unlink(QFile::encodeName(m_asidePath).constData());
+    m_kept = false;
 }
 
 void MediaWriter::closeAll()

@@ -48,6 +48,8 @@ public:
     // Ends the file and puts it in place. True when it is complete; false after a failure,
     // when what could be kept is in place (kept()) or nothing was (error() tells).
     bool finish();
+    // Ends the file and removes it: a recording abandoned for a reason of its own.
+    void discard();
 
     bool isOpen() const;
     bool failed() const { return !m_error.isEmpty(); }

@@ -303,8 +303,11 @@ TEST(MediaWriter, SoundIsHeardWhereItWasPut)
             }
         }
         ASSERT_EQ(heard.size(), clicks.size()) << formatInfo(format).suffix;
-        for (size_t k = 0; k < clicks.size(); ++k)
+        for (size_t k = 0; k < clicks.size(); ++k) {
             EXPECT_NEAR(heard[k], clicks[k], 1.0 / 30) << formatInfo(format).suffix << " " << k;
+        }
+        ASSERT_GT(media.frames, 0);
+        EXPECT_NEAR(media.frameSeconds[0], 0.0, 1e-6) << formatInfo(format).suffix;
     }
 }
 

@@ -118,6 +118,10 @@ TripResult TripRecorder::run()
     });
 
     bool ok = prepareModel(why) && openFile(why) && recordTrip(why);
+    // A trip that could not be ridden leaves no file; one that the disk cut short keeps what
+    // it recorded.
+    if (!ok && !m_writeFailed)
+        m_writer.discard();
     if (m_writer.isOpen()) {
         mixTo(m_nowMs);
         if (!m_sound.empty() && !m_writeFailed)
