@@ -1,10 +1,10 @@
 // bench_record_live [seconds] [file]
 // Scrolls a long stop name on the panel at 100 % on the display timer and the machine's clock:
 // first for the given time (at most 30 s; 30 s unless told) without recording, then for the
-// given time while the panel is recorded live into FILE (an MP4 in a temporary folder unless told). Prints the CPU
-// time of the process as a share of one core in both runs, the strip's repaints per second (the
-// display's frames), the frames recorded and left out, and the resident memory every minute of
-// the recording (run it for 600 s to see ten minutes).
+// given time while the panel is recorded live into FILE (an MP4 in a temporary folder unless told).
+// Prints the CPU time of the process as a share of one core in both runs, the strip's repaints per
+// second (the display's frames), the frames recorded and left out, and the resident memory every
+// minute of the recording (run it for 600 s to see ten minutes).
 
 #include "../support/ProcessClock.h"
 #include "app/Form1.h"
@@ -17,8 +17,8 @@
 #include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -70,8 +70,8 @@ int main(int argc, char **argv)
     faruna::installFontSubstitutes();
     const double seconds = argc > 1 ? std::atof(argv[1]) : 30.0;
     QTemporaryDir folder;
-    const QString file = argc > 2 ? QString::fromLocal8Bit(argv[2])
-                                  : folder.filePath(QStringLiteral("live.mp4"));
+    const QString file =
+        argc > 2 ? QString::fromLocal8Bit(argv[2]) : folder.filePath(QStringLiteral("live.mp4"));
 
     faruna::Form1 panel(QStringLiteral("bench"));
     panel.show();

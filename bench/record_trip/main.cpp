@@ -14,7 +14,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString demo = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(FARUNA_DEMO_DIR);
+    const QString demo =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(FARUNA_DEMO_DIR);
     QTemporaryDir folder;
     for (const double scale : {1.0, 3.0}) {
         faruna::TripOptions options;
@@ -33,9 +34,8 @@ int main(int argc, char **argv)
             return 1;
         }
         std::printf("%3.0f %%: %.1f s of trip, %lld frames, in %.2f s wall = %.1f x real time\n",
-                    scale * 100, result.recordedMs / 1000.0,
-                    static_cast<long long>(result.frames), seconds,
-                    result.recordedMs / 1000.0 / seconds);
+                    scale * 100, result.recordedMs / 1000.0, static_cast<long long>(result.frames),
+                    seconds, result.recordedMs / 1000.0 / seconds);
         std::fflush(stdout);
     }
     return 0;

@@ -153,11 +153,11 @@ TEST_F(PanelViewTest, MenuOnTheFaceOffersScalesScreensAndPictures)
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 150),
                                 target->mapToGlobal(QPoint(5, 150)));
         QApplication::sendEvent(target, &event);
-        EXPECT_EQ(shown, (QStringList{QStringLiteral("表示倍率"), QStringLiteral("全画面表示"),
-                                      QStringLiteral("表示するモニター"),
-                                      QStringLiteral("パネルの画像をコピー"),
-                                      QStringLiteral("パネルの画像を保存..."),
-                                      QStringLiteral("録画を開始")}));
+        EXPECT_EQ(
+            shown,
+            (QStringList{QStringLiteral("表示倍率"), QStringLiteral("全画面表示"),
+                         QStringLiteral("表示するモニター"), QStringLiteral("パネルの画像をコピー"),
+                         QStringLiteral("パネルの画像を保存..."), QStringLiteral("録画を開始")}));
     }
     EXPECT_EQ(scales,
               (QStringList{QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%"),
