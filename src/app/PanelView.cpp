@@ -6,10 +6,15 @@
 #include "common/MessageBox.h"
 #include "common/SafeSaveFile.h"
 #include "settings/ModelSettings.h"
+#include "display/FrameSource.h"
+#include "record/LiveRecorder.h"
+#include "record/RecordFormat.h"
+#include "record/RecordingIndicator.h"
 
 #include <QActionGroup>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -26,6 +31,8 @@ namespace faruna {
 namespace {
 
 const QString ProgramTitle = QStringLiteral("ファルナ");
+// Starts and stops a recording while the panel has the focus.
+constexpr QKeyCombination RecordKey(Qt::ControlModifier, Qt::Key_R);
 
 QList<QRect> screenAreas()
 {
@@ -50,6 +57,11 @@ PanelView::PanelView(DisplayWindow &panel, QString viewFile, ModelSettings *sett
         return QFileDialog::getSaveFileName(m_panel, QStringLiteral("パネルの画像を保存"),
                                             suggested, QStringLiteral("PNG 画像 (*.png)"));
     };
+    m_chooseRecordFile = [this](const QString &suggested) {
+        return QFileDialog::getSaveFileName(m_panel, QStringLiteral("録画を保存"), suggested,
+                                            fileDialogFilters());
+    };
+    makeRecorder();
     m_panel->installEventFilter(this);
     // A screen that goes away takes its windows to another; the panel is laid out again
     // there (full screen on the primary screen).
@@ -60,6 +72,19 @@ PanelView::PanelView(DisplayWindow &panel, QString viewFile, ModelSettings *sett
 }
 
 PanelView::~PanelView() = default;
+
+void PanelView::makeRecorder()
+{
+    // Every window the view shows is a frame source (the LED panel, the LCD).
+    m_recorder = std::make_unique<LiveRecorder>(dynamic_cast<FrameSource &>(*m_panel));
+    connect(m_recorder.get(), &LiveRecorder::stopped, this,
+            [this](bool complete, const QString &message) {
+                m_indicator.reset();
+                if (!complete)
+                    showMessage(m_panel, message, ProgramTitle, MsgButtons::Ok,
+                                MsgIcon::Exclamation);
+            });
+}
 
 void PanelView::setWindow(DisplayWindow &window)
 {
@@ -73,8 +98,12 @@ void PanelView::setWindow(DisplayWindow &window)
         before.move(*before.windowedPos());
         before.setWindowedPos(std::nullopt);
     }
+    // A recording is of one window: it ends with it, and the next records the new one.
+    if (isRecording())
+        stopRecording();
     before.removeEventFilter(this);
     m_panel = &window;
+    makeRecorder();
     m_panel->installEventFilter(this);
     m_panel->move(place);
     apply();
@@ -254,6 +283,48 @@ void PanelView::savePictureAs()
     savePicture(path);
 }
 
+void PanelView::startRecording()
+{
+    if (isRecording())
+        return;
+    const QFileInfo view(m_viewFile);
+    const QString suggested = view.dir().filePath(
+        view.completeBaseName() +
+        QDateTime::currentDateTime().toString(QStringLiteral("-yyyyMMdd-HHmmss")) +
+        QStringLiteral(".mp4"));
+    QString path = m_chooseRecordFile(suggested);
+    if (path.isEmpty())
+        return;
+    path = withFormatSuffix(path, RecordFormat::Mp4);
+    QString why;
+    if (!m_recorder->start(path, scale(), why)) {
+        showMessage(m_panel, QStringLiteral("録画を始められません。\r\n\r\n") + why, ProgramTitle,
+                    MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    m_indicator = std::make_unique<RecordingIndicator>(
+        *m_panel, [recorder = m_recorder.get()] { return recorder->elapsedMs(); });
+    m_indicator->follow();
+}
+
+void PanelView::stopRecording()
+{
+    m_recorder->stop();
+}
+
+void PanelView::toggleRecording()
+{
+    if (isRecording())
+        stopRecording();
+    else
+        startRecording();
+}
+
+bool PanelView::isRecording() const
+{
+    return m_recorder->isRecording();
+}
+
 std::unique_ptr<QMenu> PanelView::createMenu()
 {
     auto menu = std::make_unique<QMenu>(m_panel);
@@ -312,6 +383,11 @@ std::unique_ptr<QMenu> PanelView::createMenu()
     }
     addControlItems(*menu);
     addStopItems(*menu);
+    menu->addSeparator();
+    QAction *record = menu->addAction(isRecording() ? QStringLiteral("録画を停止")
+                                                    : QStringLiteral("録画を開始"));
+    record->setShortcut(RecordKey);
+    connect(record, &QAction::triggered, this, &PanelView::toggleRecording);
     return menu;
 }
 
@@ -341,11 +417,22 @@ bool PanelView::eventFilter(QObject *watched, QEvent *event)
         m_presentMenu(*menu, request->globalPos());
         return true;
     }
-    case QEvent::KeyPress:
-        if (m_state.fullScreen && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (m_state.fullScreen && key->key() == Qt::Key_Escape) {
             setFullScreen(false);
             return true;
         }
+        if (key->keyCombination() == RecordKey) {
+            toggleRecording();
+            return true;
+        }
+        break;
+    }
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (m_indicator)
+            m_indicator->follow();
         break;
     case QEvent::MouseButtonPress:
         // A panel filling the screen stays where it is.

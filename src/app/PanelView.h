@@ -19,6 +19,8 @@ namespace faruna {
 class Form1;
 class ModelSettings;
 class DisplayWindow;
+class LiveRecorder;
+class RecordingIndicator;
 
 class PanelView : public QObject
 {
@@ -65,6 +67,15 @@ public:
 
     // What the menu's 「系統一覧...」 opens; without it the item is not offered.
     void setRouteListAction(std::function<void()> open) { m_openRouteList = std::move(open); }
+    // Recording the panel as it is shown, with its sound: asks for a file name, then records
+    // at the current scale until stopped (Ctrl+R or the menu, either way).
+    void startRecording();
+    void stopRecording();
+    void toggleRecording();
+    bool isRecording() const;
+    LiveRecorder &recorder() { return *m_recorder; }
+    // The sign over the panel while recording; nothing otherwise.
+    RecordingIndicator *recordingIndicator() const { return m_indicator.get(); }
 
     // The pop-up menu as it is now (owned by the caller).
     std::unique_ptr<QMenu> createMenu();
@@ -82,6 +93,8 @@ public:
         m_openControlWindow = std::move(open);
     }
     void setSaveFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    // How the name of a recording is asked (default: the file dialog; empty means cancelled).
+    void setRecordFileChooser(FileChooser chooser) { m_chooseRecordFile = std::move(chooser); }
 
     // The stop button's and the message buttons' items, added at the end of the menu.
     using MenuItems = std::function<void(QMenu &)>;
@@ -97,6 +110,7 @@ private:
     void remember();
     void addControlItems(QMenu &menu);
     void addStopItems(QMenu &menu);
+    void makeRecorder();
 
     DisplayWindow *m_panel;
     QString m_viewFile;
@@ -108,6 +122,9 @@ private:
     std::function<void()> m_openRouteList;
     std::function<void()> m_openControlWindow;
     std::function<void(QMenu &)> m_addDisplayItems;
+    FileChooser m_chooseRecordFile;
+    std::unique_ptr<LiveRecorder> m_recorder;
+    std::unique_ptr<RecordingIndicator> m_indicator;
 };
 
 } // namespace faruna

@@ -28,7 +28,8 @@ public:
     // The stop-name strip as a layer of its own, for views that move it themselves: what
     // renderAt draws inside `window` is `background` with `strip` standing at
     // (stripXAt(time, scale), top) in it. `key` changes whenever the strip's pixels or the
-    // background change. A null strip when the display has none.
+    // background change. A null strip when the display has none (the default: a display whose
+    // names change whole, such as the LCD, sends every frame from renderAt).
     struct StripLayer
     {
         QRect window;
@@ -37,11 +38,11 @@ public:
         int top = 0;
         qint64 key = 0;
     };
-    virtual StripLayer stripLayer(double scale) const = 0;
+    virtual StripLayer stripLayer(double /*scale*/) const { return {}; }
     // Where the strip stands in its window at scrollClockMs, pixels at scale.
-    virtual int stripXAt(double scrollClockMs, double scale) const = 0;
+    virtual int stripXAt(double /*scrollClockMs*/, double /*scale*/) const { return 0; }
     // True while a name too long for the strip scrolls.
-    virtual bool stripScrolling() const = 0;
+    virtual bool stripScrolling() const { return false; }
 };
 
 } // namespace faruna

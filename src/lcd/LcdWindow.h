@@ -64,10 +64,6 @@ public:
     // FrameSource: the time is the window's clock.
     double liveTimeMs() const override;
     QImage renderAt(double clockMs, double scale) override;
-    // The LCD has no moving strip: its names change whole, so every frame comes from renderAt.
-    StripLayer stripLayer(double) const override { return {}; }
-    int stripXAt(double, double) const override { return 0; }
-    bool stripScrolling() const override { return false; }
 
 signals:
     // The window stands at another place (dragged or moved), not in full screen.

@@ -11,6 +11,9 @@ namespace faruna {
 
 namespace {
 
+// The device id of a mixer open on the offline clock, which SDL never hands out.
+constexpr std::uint32_t OfflineDevice = ~std::uint32_t(0);
+
 void ignoreAlsaMessage(const char *, int, const char *, int, const char *, ...) {}
 
 // On a machine without a sound card ALSA's library writes its complaints to the terminal while
@@ -50,6 +53,20 @@ bool AudioMixer::open()
         return true;
     if (m_failed)
         return false;
+    if (m_offlineClock) {
+        std::lock_guard guard(m_mutex);
+        m_offline = true;
+        m_manualActive = true;
+        m_releaseClock = false;
+        m_budget = 0;
+        m_framesRendered = 0;
+        m_recorded.clear();
+        m_rate = PreferredRate;
+        m_bufferFrames = BufferFrames;
+        m_offlineBuffer.assign(std::size_t(BufferFrames) * Channels, 0.0f);
+        m_device = OfflineDevice;
+        return true;
+    }
     const SdlLibrary *sdl = SdlLibrary::get();
     if (!sdl) {
         m_failed = true;
@@ -97,7 +114,7 @@ bool AudioMixer::open()
 
 void AudioMixer::close()
 {
-    if (m_device) {
+    if (m_device && !m_offline) {
         {
             // A manual clock waiting for advance() must let the audio thread go, or SDL would
             // wait for it forever.
@@ -114,6 +131,7 @@ void AudioMixer::close()
     {
         std::lock_guard guard(m_mutex);
         m_device = 0;
+        m_offline = false;
         m_rate = 0;
         m_releaseClock = false;
         m_budget = 0;
@@ -237,6 +255,14 @@ void AudioMixer::advance(int frames)
     std::unique_lock held(m_mutex);
     if (!m_device || !m_manualActive || frames <= 0)
         return;
+    if (m_offline) {
+        for (int left = frames; left > 0; left -= m_bufferFrames) {
+            render(m_offlineBuffer.data(), m_bufferFrames);
+            if (m_recording)
+                m_recorded.insert(m_recorded.end(), m_offlineBuffer.begin(), m_offlineBuffer.end());
+        }
+        return;
+    }
     m_budget += (frames + m_bufferFrames - 1) / m_bufferFrames;
     m_clockChanged.notify_all();
     m_clockChanged.wait(held, [this] { return m_budget == 0 || m_releaseClock || !m_device; });
@@ -260,6 +286,27 @@ std::vector<float> AudioMixer::recorded() const
 {
     std::lock_guard guard(m_mutex);
     return m_recorded;
+}
+
+void AudioMixer::setOfflineClock(bool offline)
+{
+    std::lock_guard guard(m_mutex);
+    m_offlineClock = offline;
+}
+
+bool AudioMixer::anyVoicePlaying() const
+{
+    std::lock_guard guard(m_mutex);
+    return std::any_of(m_voices.begin(), m_voices.end(),
+                       [](const Voice &voice) { return voice.playing; });
+}
+
+void AudioMixer::setOutputTap(OutputTap tap)
+{
+    OutputTap old;
+    std::lock_guard guard(m_mutex);
+    old.swap(m_tap);
+    m_tap = std::move(tap);
 }
 
 void AudioMixer::callback(void *self, unsigned char *stream, int bytes)
@@ -310,6 +357,8 @@ void AudioMixer::render(float *out, int frames)
     for (AudioSource *source : m_sources)
         source->mix(out, frames);
     SoftLimiter::process(out, std::size_t(frames) * Channels);
+    if (m_tap)
+        m_tap(out, frames, m_framesRendered);
     m_framesRendered += std::uint64_t(frames);
 }
 

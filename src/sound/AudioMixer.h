@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -96,6 +97,21 @@ public:
     void setRecording(bool record);
     std::vector<float> recorded() const;
 
+    // With the offline clock (chosen before open) no device opens: the mixer runs at
+    // PreferredRate and advance() mixes on the calling thread, as fast as it can, for a
+    // recording made faster than real time.
+    void setOfflineClock(bool offline);
+    // True while a voice (a Wave sound, ...) plays.
+    bool anyVoicePlaying() const;
+
+    // The mixed output as it goes to the device: `frames` interleaved stereo frames at
+    // sampleRate(), the first of them frame `firstFrame` since the device opened. Called on the
+    // mixing thread for every buffer with the mixer's lock held, so it must only copy. An empty
+    // tap removes the one set; once set or removed, no call of the old one is running.
+    using OutputTap =
+        std::function<void(const float *samples, int frames, std::uint64_t firstFrame)>;
+    void setOutputTap(OutputTap tap);
+
 private:
     struct Voice
     {
@@ -127,6 +143,10 @@ private:
     bool m_releaseClock = false;
     bool m_recording = false;
     std::vector<float> m_recorded;
+    bool m_offlineClock = false;
+    bool m_offline = false; // open without a device
+    std::vector<float> m_offlineBuffer;
+    OutputTap m_tap;
     int m_budget = 0; // buffers the manual clock still allows
     std::uint64_t m_framesRendered = 0;
     VoiceId m_nextId = 1;

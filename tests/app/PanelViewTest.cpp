@@ -190,7 +190,8 @@ TEST_F(PanelViewTest, MenuOnTheFaceOffersScalesScreensAndPictures)
                                       QStringLiteral("パネルの画像を保存..."),
                                       QStringLiteral("表示器の種類"), QStringLiteral("系統一覧..."),
                                       QStringLiteral("外部制御..."), QStringLiteral("降車ボタン"),
-                                      QStringLiteral("案内放送..."), QStringLiteral("放送の設定...")}));
+                                      QStringLiteral("案内放送..."), QStringLiteral("放送の設定..."),
+                                      QStringLiteral("録画を開始")}));
     }
     EXPECT_EQ(scales,
               (QStringList{QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%"),
