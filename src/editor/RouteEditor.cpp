@@ -132,6 +132,12 @@ void RouteEditor::createControls()
     statusBar()->addWidget(messageLine, 1);
 }
 
+void RouteEditor::runFareHelper(void (FarePage::*helper)())
+{
+    tabs->setCurrentIndex(FaresTab);
+    (farePage->*helper)();
+}
+
 void RouteEditor::createMenus()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
@@ -185,19 +191,14 @@ void RouteEditor::createMenus()
 
     // The fill helpers work on the fare grid's selection, so they bring the grid to the front.
     QMenu *fares = menuBar()->addMenu(QStringLiteral("運賃(&R)"));
-    const auto onFares = [this](void (FarePage::*helper)()) {
-        return [this, helper] {
-            tabs->setCurrentIndex(FaresTab);
-            (farePage->*helper)();
-        };
-    };
     connect(fares->addAction(QStringLiteral("範囲を同じ運賃に...")), &QAction::triggered, this,
-            onFares(&FarePage::askAndFill));
+            [this] { runFareHelper(&FarePage::askAndFill); });
     QAction *copyDown = fares->addAction(QStringLiteral("上の行を下へコピー"));
     copyDown->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    connect(copyDown, &QAction::triggered, this, onFares(&FarePage::copySelectionDown));
+    connect(copyDown, &QAction::triggered, this,
+            [this] { runFareHelper(&FarePage::copySelectionDown); });
     connect(fares->addAction(QStringLiteral("ゾーン運賃表から作る...")), &QAction::triggered, this,
-            onFares(&FarePage::askZoneTable));
+            [this] { runFareHelper(&FarePage::askZoneTable); });
     connect(fares->addAction(QStringLiteral("運賃の確認")), &QAction::triggered, this, [this] {
         tabs->setCurrentIndex(FaresTab);
         farePage->checkFares();

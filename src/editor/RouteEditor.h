@@ -120,6 +120,8 @@ protected:
 private:
     void createControls();
     void createMenus();
+    // A fill helper of the fare grid, which it brings to the front first.
+    void runFareHelper(void (FarePage::*helper)());
     void connectControls();
     void tell(const QString &text);
     void updateTitle();
