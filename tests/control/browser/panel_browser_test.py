@@ -96,7 +96,8 @@ def main():
         ready = host.stdout.readline().split()
         assert ready[0] == "ready", ready
         port, token = int(ready[1]), ready[2]
-        with tempfile.TemporaryDirectory() as folder:
+        # Chromium's helper processes may still write into the profile as the driver quits.
+        with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as folder:
             options = webdriver.ChromeOptions()
             options.binary_location = "/usr/bin/chromium"
             for flag in ("--headless", "--disable-gpu", "--no-first-run",
