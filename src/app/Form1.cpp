@@ -256,25 +256,7 @@ void Form1::mousePressEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    event->accept();
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
-    // No window manager to move us (or a platform without it): follow the mouse ourselves.
-    m_dragging = true;
-    m_dragStartGlobal = event->globalPosition().toPoint();
-    m_dragStartPos = pos();
-}
-
-void Form1::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_dragging && (event->buttons() & Qt::LeftButton))
-        move(m_dragStartPos + event->globalPosition().toPoint() - m_dragStartGlobal);
-}
-
-void Form1::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
+    dragByFace(event);
 }
 
 } // namespace faruna

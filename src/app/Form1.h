@@ -128,8 +128,6 @@ protected:
     // The panel offers no way to close: a close request (Alt+F4, the task bar) is ignored.
     void closeEvent(QCloseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void createControls();
@@ -145,9 +143,6 @@ private:
     std::function<QTime()> m_clock;
 
     // Our own drag, where the window system cannot move the window for us.
-    bool m_dragging = false;
-    QPoint m_dragStartGlobal;
-    QPoint m_dragStartPos;
 
     // Display scale (Form1Scale.cpp).
     double m_displayScale = 1.0;

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <optional>
 
+class QMouseEvent;
+
 namespace faruna {
 
 class DisplayWindow : public QWidget
@@ -30,6 +32,18 @@ public:
     // While full screen the window's own place is kept here.
     virtual void setWindowedPos(std::optional<QPoint> pos) = 0;
     virtual std::optional<QPoint> windowedPos() const = 0;
+
+protected:
+    // A left press on the face grabs the window: the window manager moves it, or, where there is
+    // none (or the platform cannot), the window follows the mouse itself.
+    void dragByFace(QMouseEvent *event);
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool m_dragging = false;
+    QPoint m_dragStartGlobal;
+    QPoint m_dragStartPos;
 };
 
 } // namespace faruna

@@ -230,24 +230,7 @@ void LcdWindow::mousePressEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    event->accept();
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
-    m_dragging = true;
-    m_dragStartGlobal = event->globalPosition().toPoint();
-    m_dragStartPos = pos();
-}
-
-void LcdWindow::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_dragging && (event->buttons() & Qt::LeftButton))
-        move(m_dragStartPos + event->globalPosition().toPoint() - m_dragStartGlobal);
-}
-
-void LcdWindow::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
+    dragByFace(event);
 }
 
 void LcdWindow::moveEvent(QMoveEvent *event)

@@ -74,8 +74,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 
 private:
@@ -110,10 +108,6 @@ private:
     lcd::Content m_shown;
     QImage m_surface;
     double m_surfaceScale = 0.0;
-
-    bool m_dragging = false;
-    QPoint m_dragStartGlobal;
-    QPoint m_dragStartPos;
 };
 
 } // namespace faruna
