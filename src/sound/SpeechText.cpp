@@ -68,6 +68,9 @@ QString Readings::refusal(const QString &written, const QString &reading)
     // A "#" first would make the line a comment when the file is read again.
     if (w.startsWith(u'#'))
         return QStringLiteral("表記を # で始めることはできません。");
+    // A byte-order mark first would be taken for the file's own when the file is read again.
+    if (w.contains(QChar(0xFEFF)))
+        return QStringLiteral("表記に BOM (U+FEFF) は使えません。");
     for (const QChar c : w) {
         if (c.category() == QChar::Other_Control || c == u',')
             return QStringLiteral("表記に使えない文字があります。");

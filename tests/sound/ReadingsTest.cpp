@@ -150,3 +150,12 @@ TEST(Readings, OnlyABoundedRegularFileIsRead)
     EXPECT_TRUE(readings.isEmpty());
     EXPECT_EQ(readings.apply(QStringLiteral("放出")), QStringLiteral("放出"));
 }
+
+TEST(Readings, AByteOrderMarkInsideAWrittenNameIsRefused)
+{
+    // Written back first in the file, it would be read as the file's own mark and lost.
+    EXPECT_FALSE(Readings::refusal(QString(QChar(0xFEFF)) + QStringLiteral("放出"),
+                                   QStringLiteral("はなてん"))
+                     .isEmpty());
+    EXPECT_TRUE(Readings::refusal(QStringLiteral("放出"), QStringLiteral("はなてん")).isEmpty());
+}
