@@ -2,6 +2,45 @@
 
 namespace faruna {
 
+RouteTableModel::RouteTableModel(RouteEdits &edits, Rows rows, int columns, QObject *parent)
+    : QAbstractTableModel(parent), m_edits(edits), m_rows(rows), m_columns(columns)
+{
+    if (rows == Rows::Stops)
+        followStops();
+    else
+        followTape();
+}
+
+int RouteTableModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return m_rows == Rows::Stops ? document().stopCount() : document().entryCount();
+}
+
+int RouteTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_columns;
+}
+
+Qt::ItemFlags RouteTableModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+QVariant RouteTableModel::heading(std::span<const Heading> headings, int section, int role)
+{
+    if (section < 0 || std::size_t(section) >= headings.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return headings[std::size_t(section)].title.toString();
+    if (role == Qt::ToolTipRole)
+        return headings[std::size_t(section)].toolTip.toString();
+    return {};
+}
+
 void RouteTableModel::followStops()
 {
     RouteDocument *document = &m_edits.document();
