@@ -2,13 +2,25 @@
 
 namespace faruna {
 
+namespace {
+constexpr RouteTableModel::RowSignals StopSignals{
+    &RouteDocument::stopsAboutToBeReset,    &RouteDocument::stopsReset,
+    &RouteDocument::stopsAboutToBeInserted, &RouteDocument::stopsInserted,
+    &RouteDocument::stopsAboutToBeRemoved,  &RouteDocument::stopsRemoved,
+    &RouteDocument::stopAboutToBeMoved,     &RouteDocument::stopMoved,
+};
+constexpr RouteTableModel::RowSignals TapeSignals{
+    &RouteDocument::tapeAboutToBeReset,       &RouteDocument::tapeReset,
+    &RouteDocument::entriesAboutToBeInserted, &RouteDocument::entriesInserted,
+    &RouteDocument::entriesAboutToBeRemoved,  &RouteDocument::entriesRemoved,
+    &RouteDocument::entryAboutToBeMoved,      &RouteDocument::entryMoved,
+};
+} // namespace
+
 RouteTableModel::RouteTableModel(RouteEdits &edits, Rows rows, int columns, QObject *parent)
     : QAbstractTableModel(parent), m_edits(edits), m_rows(rows), m_columns(columns)
 {
-    if (rows == Rows::Stops)
-        followStops();
-    else
-        followTape();
+    follow(rows == Rows::Stops ? StopSignals : TapeSignals);
 }
 
 int RouteTableModel::rowCount(const QModelIndex &parent) const
@@ -41,41 +53,22 @@ QVariant RouteTableModel::heading(std::span<const Heading> headings, int section
     return {};
 }
 
-void RouteTableModel::followStops()
+void RouteTableModel::follow(const RowSignals &rows)
 {
     RouteDocument *document = &m_edits.document();
-    connect(document, &RouteDocument::stopsAboutToBeReset, this, [this] { beginResetModel(); });
-    connect(document, &RouteDocument::stopsReset, this, [this] { endResetModel(); });
-    connect(document, &RouteDocument::stopsAboutToBeInserted, this,
+    connect(document, rows.aboutToBeReset, this, [this] { beginResetModel(); });
+    connect(document, rows.reset, this, [this] { endResetModel(); });
+    connect(document, rows.aboutToBeInserted, this,
             [this](int first, int last) { beginInsertRows({}, first, last); });
-    connect(document, &RouteDocument::stopsInserted, this, [this] { endInsertRows(); });
-    connect(document, &RouteDocument::stopsAboutToBeRemoved, this,
+    connect(document, rows.inserted, this, [this] { endInsertRows(); });
+    connect(document, rows.aboutToBeRemoved, this,
             [this](int first, int last) { beginRemoveRows({}, first, last); });
-    connect(document, &RouteDocument::stopsRemoved, this, [this] { endRemoveRows(); });
-    connect(document, &RouteDocument::stopAboutToBeMoved, this, [this](int from, int to) {
+    connect(document, rows.removed, this, [this] { endRemoveRows(); });
+    connect(document, rows.aboutToBeMoved, this, [this](int from, int to) {
         // Qt counts the destination before the move: one further down when moving down.
         beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
     });
-    connect(document, &RouteDocument::stopMoved, this, [this] { endMoveRows(); });
-}
-
-void RouteTableModel::followTape()
-{
-    RouteDocument *document = &m_edits.document();
-    connect(document, &RouteDocument::tapeAboutToBeReset, this, [this] { beginResetModel(); });
-    connect(document, &RouteDocument::tapeReset, this, [this] { endResetModel(); });
-    connect(document, &RouteDocument::entriesAboutToBeInserted, this,
-            [this](int first, int last) { beginInsertRows({}, first, last); });
-    connect(document, &RouteDocument::entriesInserted, this, [this] { endInsertRows(); });
-    connect(document, &RouteDocument::entriesAboutToBeRemoved, this,
-            [this](int first, int last) { beginRemoveRows({}, first, last); });
-    connect(document, &RouteDocument::entriesRemoved, this, [this] { endRemoveRows(); });
-    connect(document, &RouteDocument::entryAboutToBeMoved, this, [this](int from, int to) {
-        beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
-    });
-    connect(document, &RouteDocument::entryMoved, this, [this] { endMoveRows(); });
-    connect(document, &RouteDocument::entryChanged, this,
-            [this](int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); });
+    connect(document, rows.moved, this, [this] { endMoveRows(); });
 }
 
 } // namespace faruna

@@ -30,6 +30,19 @@ public:
         QStringView toolTip;
     };
 
+    // What the document tells of one of its lists of rows, before and after each change.
+    struct RowSignals
+    {
+        void (RouteDocument::*aboutToBeReset)();
+        void (RouteDocument::*reset)();
+        void (RouteDocument::*aboutToBeInserted)(int first, int last);
+        void (RouteDocument::*inserted)();
+        void (RouteDocument::*aboutToBeRemoved)(int first, int last);
+        void (RouteDocument::*removed)();
+        void (RouteDocument::*aboutToBeMoved)(int from, int to);
+        void (RouteDocument::*moved)();
+    };
+
     RouteTableModel(RouteEdits &edits, Rows rows, int columns, QObject *parent = nullptr);
 
     RouteEdits &edits() { return m_edits; }
@@ -58,10 +71,8 @@ protected:
     RouteEdits &m_edits;
 
 private:
-    // The document's stop signals as row changes of this model.
-    void followStops();
-    // The same for the announcements.
-    void followTape();
+    // The document's signals about its list of rows as row changes of this model.
+    void follow(const RowSignals &rows);
 
     Rows m_rows;
     int m_columns;

@@ -19,6 +19,8 @@ static_assert(std::size(Headings) == TapeTableModel::ColumnCount);
 TapeTableModel::TapeTableModel(RouteEdits &edits, QObject *parent)
     : RouteTableModel(edits, Rows::Tape, ColumnCount, parent)
 {
+    connect(&edits.document(), &RouteDocument::entryChanged, this,
+            [this](int row) { emit dataChanged(index(row, 0), index(row, ColumnCount - 1)); });
 }
 
 QVariant TapeTableModel::data(const QModelIndex &index, int role) const
