@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace faruna {
 
