@@ -5,11 +5,10 @@
 // smallest and largest distance the strip moved from one painted frame to the next within a
 // pass (at a constant speed they should be at most 1 pixel apart).
 
+#include "../support/CpuHarness.h"
 #include "../support/ProcessClock.h"
-#include "common/Fonts.h"
 #include "controls/ChimeiCtl_DX.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QTimer>
 #include <algorithm>
@@ -18,9 +17,6 @@
 #include <optional>
 
 namespace {
-
-using faruna::bench::processCpuSeconds;
-using faruna::bench::wallSeconds;
 
 // Records where the strip stands each time it is painted.
 class PaintProbe : public QObject
@@ -56,10 +52,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    faruna::installFontSubstitutes();
+    faruna::bench::HarnessApplication app(argc, argv);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
     const int speed = argc > 2 ? std::atoi(argv[2]) : 200;
 
@@ -77,8 +70,7 @@ int main(int argc, char **argv)
     QTimer::singleShot(500, &app, [&] {
         strip.SetChimei(QStringLiteral("県立中央病院前バス停留所"));
         probe.start();
-        const double cpu0 = processCpuSeconds();
-        const double wall0 = wallSeconds();
+        const faruna::bench::CpuStopwatch stopwatch;
         auto *sampler = new QTimer(&app);
         sampler->setInterval(16);
         QObject::connect(sampler, &QTimer::timeout, &app, [&] {
@@ -88,9 +80,8 @@ int main(int argc, char **argv)
             }
         });
         sampler->start();
-        QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, &app, [&, cpu0, wall0] {
-            const double cpu = processCpuSeconds() - cpu0;
-            const double wall = wallSeconds() - wall0;
+        QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, &app, [&, stopwatch] {
+            const auto [cpu, wall] = stopwatch.lap();
             std::printf("scrolled %.1f s at speed %d: CPU %.3f s = %.2f %% of one core, "
                         "strip moved in %d of ~%d frames, scrolling %s; "
                         "step per painted frame %d to %d pixels\n",

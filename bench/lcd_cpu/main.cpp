@@ -5,48 +5,22 @@
 // a percentage of one core and the repaints. Run it on a screen of the size to measure, e.g.
 // under `Xvfb :9 -screen 0 1920x1080x24` with DISPLAY=:9 QT_QPA_PLATFORM=xcb.
 
+#include "../support/CpuHarness.h"
 #include "../support/ProcessClock.h"
-#include "common/Fonts.h"
 #include "display/DisplayModel.h"
 #include "lcd/LcdWindow.h"
 #include "operation/RouteExtras.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QPaintEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-using faruna::bench::processCpuSeconds;
-using faruna::bench::wallSeconds;
-
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-} // namespace
-
 int main(int argc, char **argv)
 {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    faruna::installFontSubstitutes();
+    faruna::bench::HarnessApplication app(argc, argv);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 30.0;
     const int pageSeconds = argc > 2 ? std::atoi(argv[2]) : 3;
     const int languageSeconds = argc > 3 ? std::atoi(argv[3]) : 2;
@@ -55,8 +29,11 @@ int main(int argc, char **argv)
     constexpr int Tickets = 120;
     faruna::RouteExtras extras;
     extras.stops.resize(2);
-    extras.stops[1] = {QStringLiteral("しりつびょういん"), QStringLiteral("City Hospital"),
-                       QStringLiteral("市立医院"), QStringLiteral("시립병원"), {}};
+    extras.stops[1] = {QStringLiteral("しりつびょういん"),
+                       QStringLiteral("City Hospital"),
+                       QStringLiteral("市立医院"),
+                       QStringLiteral("시립병원"),
+                       {}};
     for (int k = 1; k <= Tickets; ++k)
         extras.stops[1].icFares.push_back(std::int16_t(200 + 10 * k - 3));
     const QString hy3 = folder.filePath(QStringLiteral("1.hy3"));
@@ -92,29 +69,25 @@ int main(int argc, char **argv)
     const double scale = std::min(double(screen.width()) / faruna::lcd::DesignWidth,
                                   double(screen.height()) / faruna::lcd::DesignHeight);
     const QSize face(int(faruna::lcd::DesignWidth * scale), int(faruna::lcd::DesignHeight * scale));
-    window.setDisplayGeometry(scale,
-                              QPoint((screen.width() - face.width()) / 2,
-                                     (screen.height() - face.height()) / 2),
-                              screen.size());
+    window.setDisplayGeometry(
+        scale, QPoint((screen.width() - face.width()) / 2, (screen.height() - face.height()) / 2),
+        screen.size());
     window.move(screen.topLeft());
     window.setWindowState(Qt::WindowFullScreen);
-    PaintCounter counter;
+    faruna::bench::PaintCounter counter;
     window.installEventFilter(&counter);
     window.show();
 
     // Start measuring once the window is up and painted.
-    double cpuStart = 0;
-    double wallStart = 0;
+    faruna::bench::CpuStopwatch stopwatch;
     QTimer::singleShot(500, [&] {
-        cpuStart = processCpuSeconds();
-        wallStart = wallSeconds();
-        counter.paints = 0;
+        stopwatch.start();
+        counter.reset();
     });
     QTimer::singleShot(int(500 + seconds * 1000), [&] {
-        const double cpu = processCpuSeconds() - cpuStart;
-        const double wall = wallSeconds() - wallStart;
-        std::printf("%.1f s at %dx%d: CPU %.3f s = %.2f %% of one core, %d repaints\n", wall,
-                    screen.width(), screen.height(), cpu, 100.0 * cpu / wall, counter.paints);
+        const auto lap = stopwatch.lap();
+        std::printf("%.1f s at %dx%d: CPU %.3f s = %.2f %% of one core, %d repaints\n", lap.wall,
+                    screen.width(), screen.height(), lap.cpu, lap.percentOfCore(), counter.paints);
         std::fflush(stdout);
         // exit, not quit: quit asks the windows to close first, and the display refuses.
         QCoreApplication::exit(0);

@@ -4,52 +4,21 @@
 // CPU time the process used as a percentage of one core. Run it on a screen of the size to
 // measure, e.g. under `Xvfb :9 -screen 0 1920x1080x24` with DISPLAY=:9 QT_QPA_PLATFORM=xcb.
 
+#include "../support/CpuHarness.h"
 #include "../support/ProcessClock.h"
 #include "app/Form1.h"
 #include "app/PanelView.h"
-#include "common/Fonts.h"
 #include "controls/ChimeiCtl_DX.h"
 
-#include <QApplication>
-#include <QPaintEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-using faruna::bench::processCpuSeconds;
-using faruna::bench::wallSeconds;
-
-// Counts the repaints of a window and the area they cover.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    qint64 pixels = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-            for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
-                pixels += qint64(r.width()) * r.height();
-        }
-        return false;
-    }
-};
-
-} // namespace
-
 int main(int argc, char **argv)
 {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    faruna::installFontSubstitutes();
+    faruna::bench::HarnessApplication app(argc, argv);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
     const int speed = argc > 2 ? std::atoi(argv[2]) : 5;
 
@@ -63,21 +32,19 @@ int main(int argc, char **argv)
     panel.ChimeiCtl->setScrollStartWait(1500);
     panel.ChimeiCtl->setTsugiwaMode(1);
 
-    PaintCounter panelPaints;
-    PaintCounter stripPaints;
+    faruna::bench::PaintCounter panelPaints;
+    faruna::bench::PaintCounter stripPaints;
     panel.installEventFilter(&panelPaints);
     panel.ChimeiCtl->installEventFilter(&stripPaints);
 
     // Let start-up settle before measuring.
     QTimer::singleShot(800, &app, [&] {
         panel.ChimeiCtl->SetChimei(QStringLiteral("県立中央病院前バス停留所東口北側ロータリ"));
-        panelPaints.paints = stripPaints.paints = 0;
-        panelPaints.pixels = stripPaints.pixels = 0;
-        const double cpu0 = processCpuSeconds();
-        const double wall0 = wallSeconds();
-        QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, &app, [&, cpu0, wall0] {
-            const double cpu = processCpuSeconds() - cpu0;
-            const double wall = wallSeconds() - wall0;
+        panelPaints.reset();
+        stripPaints.reset();
+        const faruna::bench::CpuStopwatch stopwatch;
+        QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, &app, [&, stopwatch] {
+            const auto [cpu, wall] = stopwatch.lap();
             const QSize screen = panel.screen()->geometry().size();
             std::printf("full screen %dx%d at scale %.3f, speed %d, %.1f s: CPU %.3f s = %.2f %% "
                         "of one core, scrolling %s\n",

@@ -6,15 +6,13 @@
 // second (the display's frames), the frames recorded and left out, and the resident memory every
 // minute of the recording (run it for 600 s to see ten minutes).
 
+#include "../support/CpuHarness.h"
 #include "../support/ProcessClock.h"
 #include "app/Form1.h"
-#include "common/Fonts.h"
 #include "controls/ChimeiCtl_DX.h"
 #include "record/LiveRecorder.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -22,22 +20,6 @@
 #include <cstdlib>
 
 namespace {
-
-using faruna::bench::processCpuSeconds;
-using faruna::bench::wallSeconds;
-
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 long residentKiB()
 {
@@ -53,8 +35,7 @@ long residentKiB()
 
 struct Phase
 {
-    double cpu = 0;
-    double wall = 0;
+    faruna::bench::CpuStopwatch::Lap time;
     int paints = 0;
 };
 
@@ -62,12 +43,9 @@ struct Phase
 
 int main(int argc, char **argv)
 {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qgetenv("SDL_AUDIODRIVER").isEmpty())
         qputenv("SDL_AUDIODRIVER", "dummy");
-    QApplication app(argc, argv);
-    faruna::installFontSubstitutes();
+    faruna::bench::HarnessApplication app(argc, argv);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 30.0;
     QTemporaryDir folder;
     const QString file =
@@ -78,22 +56,19 @@ int main(int argc, char **argv)
     panel.ChimeiCtl->setSpeed(5);
     panel.ChimeiCtl->setScrollStartWait(1500);
     panel.ChimeiCtl->setTsugiwaMode(1);
-    PaintCounter strip;
+    faruna::bench::PaintCounter strip;
     panel.ChimeiCtl->installEventFilter(&strip);
     faruna::LiveRecorder recorder(panel);
 
     Phase plain;
     Phase recording;
-    double cpu0 = 0;
-    double wall0 = 0;
+    faruna::bench::CpuStopwatch stopwatch;
     const auto begin = [&] {
-        strip.paints = 0;
-        cpu0 = processCpuSeconds();
-        wall0 = wallSeconds();
+        strip.reset();
+        stopwatch.start();
     };
     const auto end = [&](Phase &phase) {
-        phase.cpu = processCpuSeconds() - cpu0;
-        phase.wall = wallSeconds() - wall0;
+        phase.time = stopwatch.lap();
         phase.paints = strip.paints;
     };
     QTimer memory;
@@ -123,11 +98,11 @@ int main(int argc, char **argv)
                 memory.stop();
                 const long rss = residentKiB();
                 recorder.stop();
-                const auto share = [](const Phase &p) { return 100.0 * p.cpu / p.wall; };
+                const auto share = [](const Phase &p) { return p.time.percentOfCore(); };
                 std::printf("without recording: CPU %.2f %% of one core, strip %.1f frames/s\n",
-                            share(plain), plain.paints / plain.wall);
+                            share(plain), plain.paints / plain.time.wall);
                 std::printf("recording:         CPU %.2f %% of one core, strip %.1f frames/s\n",
-                            share(recording), recording.paints / recording.wall);
+                            share(recording), recording.paints / recording.time.wall);
                 std::printf("added by recording: %.2f %% of one core; %lld frames recorded, %d "
                             "left out; resident %ld KiB at its end\n",
                             share(recording) - share(plain),

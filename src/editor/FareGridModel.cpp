@@ -11,9 +11,9 @@ namespace {
 constexpr int StopHeaderWidth = 220; // pixels
 }
 
-FareGridModel::FareGridModel(RouteEdits &edits, QObject *parent) : RouteTableModel(edits, parent)
+FareGridModel::FareGridModel(RouteEdits &edits, QObject *parent)
+    : RouteTableModel(edits, Rows::Stops, FareCount, parent)
 {
-    followStops();
     RouteDocument *route = &edits.document();
     // The name heads the row.
     connect(route, &RouteDocument::stopChanged, this,
@@ -24,16 +24,6 @@ FareGridModel::FareGridModel(RouteEdits &edits, QObject *parent) : RouteTableMod
             });
     connect(route, &RouteDocument::soundColumnChanged, this,
             [this] { emit headerDataChanged(Qt::Horizontal, 0, FareCount - 1); });
-}
-
-int FareGridModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : document().stopCount();
-}
-
-int FareGridModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : FareCount;
 }
 
 QVariant FareGridModel::data(const QModelIndex &index, int role) const
@@ -66,13 +56,6 @@ bool FareGridModel::setData(const QModelIndex &index, const QVariant &value, int
         return refuse(index, *problem);
     m_edits.setFares({{index.row(), fareOf(index.column()), fare}}, QStringLiteral("運賃の変更"));
     return true;
-}
-
-Qt::ItemFlags FareGridModel::flags(const QModelIndex &index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
 QVariant FareGridModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -4,12 +4,24 @@
 #include "editor/RouteRules.h"
 
 #include <QColor>
+#include <iterator>
 
 namespace faruna {
 
-StopTableModel::StopTableModel(RouteEdits &edits, QObject *parent) : RouteTableModel(edits, parent)
+namespace {
+// In the order of the columns; the sound column's title names the fare column it shows.
+constexpr RouteTableModel::Heading Headings[] = {
+    {u"停留所名", u"表示器に出る名前（シフトJISで書ける文字）"},
+    {u"読み", u"放送で読み上げる読み方（空なら名前のまま）"},
+    {u"整理券番号", u"この停留所で出る整理券の番号（0：整理券を出さない）"},
+    {u"サウンド（運賃%1）", u"送り・戻しのサウンドを選ぶ列の値（1～3）"},
+};
+static_assert(std::size(Headings) == StopTableModel::ColumnCount);
+} // namespace
+
+StopTableModel::StopTableModel(RouteEdits &edits, QObject *parent)
+    : RouteTableModel(edits, Rows::Stops, ColumnCount, parent)
 {
-    followStops();
     RouteDocument *route = &edits.document();
     connect(route, &RouteDocument::stopChanged, this,
             [this](int row) { emit dataChanged(index(row, 0), index(row, ColumnCount - 1)); });
@@ -24,16 +36,6 @@ StopTableModel::StopTableModel(RouteEdits &edits, QObject *parent) : RouteTableM
         if (rowCount() > 0)
             emit dataChanged(index(0, Sound), index(rowCount() - 1, Sound));
     });
-}
-
-int StopTableModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : document().stopCount();
-}
-
-int StopTableModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
 }
 
 QVariant StopTableModel::data(const QModelIndex &index, int role) const
@@ -105,45 +107,15 @@ bool StopTableModel::setData(const QModelIndex &index, const QVariant &value, in
     return true;
 }
 
-Qt::ItemFlags StopTableModel::flags(const QModelIndex &index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
-}
-
 QVariant StopTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
-    if (role == Qt::ToolTipRole) {
-        switch (section) {
-        case Name:
-            return QStringLiteral("表示器に出る名前（シフトJISで書ける文字）");
-        case Reading:
-            return QStringLiteral("放送で読み上げる読み方（空なら名前のまま）");
-        case TicketNo:
-            return QStringLiteral("この停留所で出る整理券の番号（0：整理券を出さない）");
-        case Sound:
-            return QStringLiteral("送り・戻しのサウンドを選ぶ列の値（1～3）");
-        default:
-            return {};
-        }
-    }
-    switch (section) {
-    case Name:
-        return QStringLiteral("停留所名");
-    case Reading:
-        return QStringLiteral("読み");
-    case TicketNo:
-        return QStringLiteral("整理券番号");
-    case Sound:
-        return QStringLiteral("サウンド（運賃%1）").arg(document().soundColumn());
-    default:
-        return {};
-    }
+    if (section == Sound && role == Qt::DisplayRole)
+        return Headings[Sound].title.toString().arg(document().soundColumn());
+    return heading(Headings, section, role);
 }
 
 } // namespace faruna

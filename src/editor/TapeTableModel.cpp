@@ -2,21 +2,25 @@
 
 #include "editor/RouteRules.h"
 
+#include <iterator>
+
 namespace faruna {
 
-TapeTableModel::TapeTableModel(RouteEdits &edits, QObject *parent) : RouteTableModel(edits, parent)
-{
-    followTape();
-}
+namespace {
+// In the order of the columns.
+constexpr RouteTableModel::Heading Headings[] = {
+    {u"放送文", u"読み上げる文"},
+    {u"送り", u"この放送で運賃表示も次の停留所へ進める"},
+    {u"サウンド", u"放送の前に鳴らすサウンドの番号（1～3、0：なし）"},
+};
+static_assert(std::size(Headings) == TapeTableModel::ColumnCount);
+} // namespace
 
-int TapeTableModel::rowCount(const QModelIndex &parent) const
+TapeTableModel::TapeTableModel(RouteEdits &edits, QObject *parent)
+    : RouteTableModel(edits, Rows::Tape, ColumnCount, parent)
 {
-    return parent.isValid() ? 0 : document().entryCount();
-}
-
-int TapeTableModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
+    connect(&edits.document(), &RouteDocument::entryChanged, this,
+            [this](int row) { emit dataChanged(index(row, 0), index(row, ColumnCount - 1)); });
 }
 
 QVariant TapeTableModel::data(const QModelIndex &index, int role) const
@@ -95,30 +99,7 @@ QVariant TapeTableModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation == Qt::Vertical)
         return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
-    if (role == Qt::ToolTipRole) {
-        switch (section) {
-        case Text:
-            return QStringLiteral("読み上げる文");
-        case Step:
-            return QStringLiteral("この放送で運賃表示も次の停留所へ進める");
-        case Sound:
-            return QStringLiteral("放送の前に鳴らすサウンドの番号（1～3、0：なし）");
-        default:
-            return {};
-        }
-    }
-    if (role != Qt::DisplayRole)
-        return {};
-    switch (section) {
-    case Text:
-        return QStringLiteral("放送文");
-    case Step:
-        return QStringLiteral("送り");
-    case Sound:
-        return QStringLiteral("サウンド");
-    default:
-        return {};
-    }
+    return heading(Headings, section, role);
 }
 
 } // namespace faruna

@@ -44,36 +44,14 @@ Loaded load()
                              QString::fromLatin1(name) + QLatin1Char(')');
     };
 #define FARUNA_FFMPEG_TAKE(name) take(library.get(), soname, #name, ffmpeg->name);
-    {
-        const char *soname = FARUNA_FFMPEG_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR);
-        const auto library = open(soname);
-        FARUNA_AVUTIL_FUNCTIONS(FARUNA_FFMPEG_TAKE)
+#define FARUNA_FFMPEG_LOAD(name, major, functions)                                                 \
+    {                                                                                              \
+        const char *soname = FARUNA_FFMPEG_SONAME(name, major);                                    \
+        const auto library = open(soname);                                                         \
+        functions(FARUNA_FFMPEG_TAKE)                                                              \
     }
-    {
-        const char *soname = FARUNA_FFMPEG_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR);
-        const auto library = open(soname);
-        FARUNA_AVCODEC_FUNCTIONS(FARUNA_FFMPEG_TAKE)
-    }
-    {
-        const char *soname = FARUNA_FFMPEG_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR);
-        const auto library = open(soname);
-        FARUNA_AVFORMAT_FUNCTIONS(FARUNA_FFMPEG_TAKE)
-    }
-    {
-        const char *soname = FARUNA_FFMPEG_SONAME("swscale", LIBSWSCALE_VERSION_MAJOR);
-        const auto library = open(soname);
-        FARUNA_SWSCALE_FUNCTIONS(FARUNA_FFMPEG_TAKE)
-    }
-    {
-        const char *soname = FARUNA_FFMPEG_SONAME("swresample", LIBSWRESAMPLE_VERSION_MAJOR);
-        const auto library = open(soname);
-        FARUNA_SWRESAMPLE_FUNCTIONS(FARUNA_FFMPEG_TAKE)
-    }
-    {
-        const char *soname = FARUNA_FFMPEG_SONAME("avfilter", LIBAVFILTER_VERSION_MAJOR);
-        const auto library = open(soname);
-        FARUNA_AVFILTER_FUNCTIONS(FARUNA_FFMPEG_TAKE)
-    }
+    FARUNA_FFMPEG_LIBRARIES(FARUNA_FFMPEG_LOAD)
+#undef FARUNA_FFMPEG_LOAD
 #undef FARUNA_FFMPEG_TAKE
     if (complete) {
         // The libraries stay loaded: SharedLibrary keeps no count, and dlclose is never called.

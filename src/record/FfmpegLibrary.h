@@ -83,6 +83,16 @@ namespace faruna {
     X(av_buffersrc_add_frame_flags)                                                                \
     X(av_buffersink_get_frame)
 
+// The libraries in the order they are loaded: each one's name, the major version of it the
+// build's headers declare, and the list of the functions taken from it.
+#define FARUNA_FFMPEG_LIBRARIES(X)                                                                 \
+    X("avutil", LIBAVUTIL_VERSION_MAJOR, FARUNA_AVUTIL_FUNCTIONS)                                  \
+    X("avcodec", LIBAVCODEC_VERSION_MAJOR, FARUNA_AVCODEC_FUNCTIONS)                               \
+    X("avformat", LIBAVFORMAT_VERSION_MAJOR, FARUNA_AVFORMAT_FUNCTIONS)                            \
+    X("swscale", LIBSWSCALE_VERSION_MAJOR, FARUNA_SWSCALE_FUNCTIONS)                               \
+    X("swresample", LIBSWRESAMPLE_VERSION_MAJOR, FARUNA_SWRESAMPLE_FUNCTIONS)                      \
+    X("avfilter", LIBAVFILTER_VERSION_MAJOR, FARUNA_AVFILTER_FUNCTIONS)
+
 struct FfmpegLibrary
 {
     // The loaded libraries, nullptr when one of them or one function is missing on this machine
@@ -93,12 +103,9 @@ struct FfmpegLibrary
     static QString missing();
 
 #define FARUNA_FFMPEG_SLOT(name) decltype(&::name) name = nullptr;
-    FARUNA_AVUTIL_FUNCTIONS(FARUNA_FFMPEG_SLOT)
-    FARUNA_AVCODEC_FUNCTIONS(FARUNA_FFMPEG_SLOT)
-    FARUNA_AVFORMAT_FUNCTIONS(FARUNA_FFMPEG_SLOT)
-    FARUNA_SWSCALE_FUNCTIONS(FARUNA_FFMPEG_SLOT)
-    FARUNA_SWRESAMPLE_FUNCTIONS(FARUNA_FFMPEG_SLOT)
-    FARUNA_AVFILTER_FUNCTIONS(FARUNA_FFMPEG_SLOT)
+#define FARUNA_FFMPEG_SLOTS(library, major, functions) functions(FARUNA_FFMPEG_SLOT)
+    FARUNA_FFMPEG_LIBRARIES(FARUNA_FFMPEG_SLOTS)
+#undef FARUNA_FFMPEG_SLOTS
 #undef FARUNA_FFMPEG_SLOT
 
     // FFmpeg's text for an error code.

@@ -191,6 +191,52 @@ TEST_F(RouteEditorTest, RowsInsertedDeletedAndMovedWithUndo)
     EXPECT_EQ(editor->message(), RouteMessage::tooManyRecords());
 }
 
+TEST_F(RouteEditorTest, AnnouncementRowsInsertedDeletedAndMovedWithUndo)
+{
+    ASSERT_TRUE(editor->openRoute(QStringLiteral("12")));
+    editor->tapePage->makeButton->click();
+    const std::vector<TapeEntry> made = route().tape();
+    ASSERT_EQ(made.size(), 3u);
+    const int afterMaking = editor->undoStack().index();
+    const auto texts = [this] {
+        std::vector<QString> all;
+        for (const TapeEntry &entry : route().tape())
+            all.push_back(entry.text);
+        return all;
+    };
+    const QModelIndex stepOfSecond = tape().model()->index(1, TapeTableModel::Step);
+
+    // Before the current row, with the cursor on the new row's words.
+    tape().setCurrentIndex(stepOfSecond);
+    editor->tapePage->insertButton->click();
+    EXPECT_EQ(texts(), (std::vector<QString>{made[0].text, QString(), made[1].text, made[2].text}));
+    EXPECT_EQ(tape().currentIndex(), tape().model()->index(1, TapeTableModel::Text));
+
+    // Up to the top, where a further move does nothing and takes no undo step.
+    editor->tapePage->upButton->click();
+    EXPECT_EQ(texts(), (std::vector<QString>{QString(), made[0].text, made[1].text, made[2].text}));
+    EXPECT_EQ(tape().currentIndex().row(), 0);
+    const int atTop = editor->undoStack().index();
+    editor->tapePage->upButton->click();
+    EXPECT_EQ(editor->undoStack().index(), atTop);
+    EXPECT_EQ(route().tape()[0].text, QString());
+
+    // A selection of rows goes in one step.
+    select(tape(), tape().model()->index(2, 0), tape().model()->index(3, 0));
+    editor->tapePage->deleteButton->click();
+    EXPECT_EQ(texts(), (std::vector<QString>{QString(), made[0].text}));
+    editor->undoAction->trigger();
+    EXPECT_EQ(route().entryCount(), 4);
+
+    editor->tapePage->appendButton->click();
+    EXPECT_EQ(route().entryCount(), 5);
+    EXPECT_EQ(tape().currentIndex(), tape().model()->index(4, TapeTableModel::Text));
+
+    while (editor->undoStack().index() > afterMaking)
+        editor->undoAction->trigger();
+    EXPECT_EQ(route().tape(), made) << "every step taken back";
+}
+
 TEST_F(RouteEditorTest, SavingWritesTheRouteAndAnEmptyNameIsShownInsteadOfSaved)
 {
     editor->newRoute();
