@@ -220,29 +220,37 @@ TEST(FarunaRecord, RefusesWhatItCannotRecord)
     {
         QStringList arguments;
         const char *told;
+        int exitCode; // 1: cannot record this; 2: a wrong argument, told with the usage
     };
     const QString out = folder.filePath(QStringLiteral("x.mp4"));
     const Case cases[] = {
         {{QStringLiteral("--folder"), folder.path(), QStringLiteral("--route"),
           QStringLiteral("12"), QStringLiteral("--out"), out},
-         "設定ファイル"},
+         "設定ファイル",
+         1},
         {{QStringLiteral("--folder"), DemoFolder, QStringLiteral("--route"), QStringLiteral("99"),
           QStringLiteral("--out"), out},
-         "系統 99"},
+         "系統 99",
+         1},
         {{QStringLiteral("--folder"), DemoFolder, QStringLiteral("--route"), QStringLiteral("12"),
           QStringLiteral("--out"), folder.filePath(QStringLiteral("x.avi"))},
-         ".mp4"},
+         ".mp4",
+         2},
         {{QStringLiteral("--folder"), DemoFolder, QStringLiteral("--route"), QStringLiteral("12"),
           QStringLiteral("--every"), QStringLiteral("soon"), QStringLiteral("--out"), out},
-         "--every"},
+         "--every",
+         2},
         {{QStringLiteral("--folder"), DemoFolder, QStringLiteral("--model"), QStringLiteral("../x"),
           QStringLiteral("--route"), QStringLiteral("12"), QStringLiteral("--out"), out},
-         "機種"},
+         "機種",
+         2},
     };
     for (const Case &c : cases) {
         const ToolRun run = runTool(c.arguments);
-        EXPECT_NE(run.exitCode, 0) << c.told;
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.told;
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.told))) << run.err.toStdString();
+        EXPECT_EQ(run.err.contains(QStringLiteral("使い方: faruna-record")), c.exitCode == 2)
+            << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(out)) << c.told;
     }
     // Nothing is left aside either.

@@ -9,6 +9,14 @@
 namespace faruna {
 
 const char *const TripUsage =
+    "使い方: faruna-record --folder フォルダー --route 系統 [--section 区間] [--every 8s] "
+    "[--tape]\n"
+    "                     [--scale 倍率] [--fps 枚数] [--model 機種] --out "
+    "ファイル.mp4|.webm|.gif\n"
+    "フォルダーにある機種の設定 (機種.in4、既定は faruna.in4) "
+    "で、窓を出さずに実時間より速く運行を\n"
+    "録画します: 系統を設定し、間隔ごとに終点までデータを送ります。--tape では放送を一つずつ\n"
+    "話し、そのフラグのとおりにデータを送ります。\n"
     "usage: faruna-record --folder DIR --route ROUTE [--section N] [--every 8s] [--tape]\n"
     "                     [--scale S] [--fps N] [--model NAME] --out FILE.mp4|.webm|.gif\n"
     "Records a trip of the model in DIR (its settings NAME.in4, faruna.in4 by default) without a\n"
