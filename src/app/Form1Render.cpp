@@ -113,4 +113,20 @@ bool Form1::stripScrolling() const
     return ChimeiCtl && ChimeiCtl->isScrolling();
 }
 
+FrameSource::StripMotion Form1::stripMotionAt(double scrollClockMs) const
+{
+    if (!ChimeiCtl)
+        return {};
+    return {ChimeiCtl->scrollAt(scrollClockMs).state(), ChimeiCtl->Speed(),
+            ChimeiCtl->ScrollStartWait(), ChimeiCtl->clockNowMs()};
+}
+
+QMetaObject::Connection Form1::watchStrip(QObject *context, std::function<void()> changed)
+{
+    if (!ChimeiCtl)
+        return {};
+    return connect(ChimeiCtl, &ChimeiCtlBase::propertyChanged, context,
+                   [changed = std::move(changed)](const QString &) { changed(); });
+}
+
 } // namespace faruna
