@@ -221,6 +221,8 @@ QByteArray script()
     }
   }
 
+  // The program's scroll clock now, as this page takes it.
+  shown.clockNow = () => performance.now() + clockOffset;
   // Where the page puts the strip at a later scroll-clock time, at a scale.
   shown.xAt = (clockMs, scale) => {
     if (!motion) return 0;

@@ -108,6 +108,14 @@ def check_scroll(driver, host, speed, pause):
     motions = driver.execute_script(shown)["motions"]
     ask(host, f"scroll {speed} {pause}")
     wait_until(lambda: driver.execute_script(shown)["motions"] > motions)
+    # The page's time is the program's scroll clock: within a frame of the host's clock read
+    # before and after it.
+    for _ in range(5):
+        before = float(ask(host, "clock")[0])
+        page = driver.execute_script("return window.farunaPanel.clockNow();")
+        after = float(ask(host, "clock")[0])
+        assert before - 16.7 <= page <= after + 16.7, \
+            f"the page's clock {page - before:.1f} ms from the program's ({after - before:.1f} ms apart)"
     # Where the page's strip stands, at the scroll-clock time the page takes it for: one of the
     # places the window's strip takes within a frame (16.7 ms) of that time.
     for _ in range(5):

@@ -3,6 +3,7 @@
 //   window PATH   writes the panel window's own pixels, on the page's chroma green, as raw RGBA
 //   scroll SPEED PAUSE
 //                 sets the strip's speed and pause and shows a name too long for it
+//   clock         the strip's scroll clock now (ms)
 //   x SCALE T...  where the window's strip stands at each scroll-clock time T (ms) at SCALE
 //   quit
 // Each answer is one line ("done", then the answer's numbers).
@@ -68,6 +69,8 @@ int main(int argc, char **argv)
                 rig.panel->ChimeiCtl->SetChimei(
                     QStringLiteral("市立総合医療センター前経由北山団地行き"));
                 std::printf("done\n");
+            } else if (line == "clock") {
+                std::printf("done %.3f\n", rig.panel->ChimeiCtl->clockNowMs());
             } else if (line.startsWith("x ")) {
                 const QList<QByteArray> words = line.split(' ');
                 const double scale = words.value(1).toDouble();
