@@ -108,11 +108,6 @@ int Form1::stripXAt(double scrollClockMs, double scale) const
     return ChimeiCtl ? ChimeiCtl->stripXAt(scrollClockMs, scale) : 0;
 }
 
-bool Form1::stripScrolling() const
-{
-    return ChimeiCtl && ChimeiCtl->isScrolling();
-}
-
 FrameSource::StripMotion Form1::stripMotionAt(double scrollClockMs) const
 {
     if (!ChimeiCtl)

@@ -45,8 +45,6 @@ public:
     virtual StripLayer stripLayer(double /*scale*/) const { return {}; }
     // Where the strip stands in its window at scrollClockMs, pixels at scale.
     virtual int stripXAt(double /*scrollClockMs*/, double /*scale*/) const { return 0; }
-    // True while a name too long for the strip scrolls.
-    virtual bool stripScrolling() const { return false; }
     // How the strip moves on from scrollClockMs, for views that move it themselves by the same
     // steps: the scroll as it stands then, and the speed and pause of the steps that follow.
     // Carried on with ChimeiScroll's steps it gives stripXAt at every later time until the

@@ -151,7 +151,7 @@ TEST(PanelStream, AtAScaleAndWhileANameScrolls)
     c.rig.panel->ChimeiCtl->SetChimei(QStringLiteral("市立総合医療センター前経由北山団地行き"));
     ASSERT_TRUE(
         waitFor([&] { return page.motions > motionsBefore && page.motion->scroll.running; }));
-    EXPECT_TRUE(c.rig.panel->stripScrolling());
+    EXPECT_TRUE(c.rig.panel->ChimeiCtl->isScrolling());
     const double start = clock.nowMs();
     const int motionsScrolling = page.motions;
     for (int i = 1; i <= 12; ++i) {
