@@ -107,8 +107,10 @@ bool PanelFrames::motionDiffers(const FrameSource::StripMotion &motion, double t
                                          .state();
     const ChimeiScroll::State &now = motion.scroll;
     // Whole repeated passes are skipped by adding their length, so the clock times may differ
-    // from the step-by-step ones in their last bits.
-    const auto near = [](double a, double b) { return a == b || std::abs(a - b) < 1.0e-6; };
+    // from the step-by-step ones in their last bits (a false alarm only sends the motion again).
+    const auto near = [](double a, double b) {
+        return a == b || std::abs(a - b) <= 1.0e-6 + 1.0e-12 * std::abs(a);
+    };
     return sent.running != now.running || sent.rule != now.rule || sent.x != now.x ||
            sent.stripWidth != now.stripWidth || sent.frameWidth != now.frameWidth ||
            !near(sent.p, now.p) || !near(sent.shown, now.shown) ||

@@ -192,7 +192,6 @@ QByteArray script()
     }
     return { seek, shownX, read };
   })();
-  window.farunaScroll = scroll;
 
   let motion = null;
   // The program's scroll clock as this page's clock stands: set when a motion arrives.
