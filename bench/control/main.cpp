@@ -9,7 +9,8 @@
 //             its range after the first 10 seconds
 //   idle      the process's CPU share over 5 s with the server off, then on with no client
 //   panel     CPU share and bytes per second sent while a long name scrolls at 100 %, without
-//             and with a headless Chromium following /panel (panel-seconds each, 10 unless told)
+//             and with a headless Chromium following /panel (panel-seconds each, 10 unless told),
+//             and the bytes a new name sends the page
 
 #include "../support/ProcessClock.h"
 #include "app/App.h"
@@ -24,6 +25,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -152,8 +154,14 @@ int main(int argc, char **argv)
     runFor(1.0);
     std::printf("idle: %.2f %% of one core (the program, server off)\n", cpuShare(5.0));
     QString error;
-    if (!app.control().setPort(47000 + quint16(getpid() % 1000), &error) ||
-        !app.control().setEnabled(true, &error)) {
+    // A port free now (others' programs run on a shared machine too).
+    quint16 freePort = 0;
+    {
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost))
+            freePort = probe.serverPort();
+    }
+    if (!app.control().setPort(freePort, &error) || !app.control().setEnabled(true, &error)) {
         std::fprintf(stderr, "bench_control: %s\n", error.toUtf8().constData());
         return 1;
     }
@@ -272,6 +280,13 @@ int main(int argc, char **argv)
                     share,
                     double(app.control().server().panelBytesSent() - bytes) /
                         (wallSeconds() - wall));
+        // What a change costs: the new strip picture, the rows around it and the new motion.
+        const quint64 beforeName = app.control().server().panelBytesSent();
+        app.panel().ChimeiCtl->SetChimei(QStringLiteral("県立中央病院前東口南経由北山団地ゆき"));
+        runFor(1.5);
+        std::printf(
+            "panel: a new long name sent %llu bytes\n",
+            static_cast<unsigned long long>(app.control().server().panelBytesSent() - beforeName));
     }
     chromium.terminate();
     chromium.waitForFinished(5000);

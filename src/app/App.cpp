@@ -198,8 +198,9 @@ QString App::settingsProblemText() const
 void App::startControl()
 {
     m_control = std::make_unique<ControlService>(ControlService::Parts{
-        *m_model, *m_controller, *m_panel, *m_modelSettings, mdlIniIoEx::settingsFolder(),
-        m_modelName, [this] { return m_view->scale(); }});
+        *m_model, *m_controller, [this]() -> FrameSource & { return m_kind->frameSource(); },
+        *m_modelSettings, mdlIniIoEx::settingsFolder(), m_modelName,
+        [this] { return m_view->scale(); }});
     m_view->setControlWindowOpener([this] { showControlWindow(); });
     // A port taken by another program leaves the interface off; its window says why.
     m_control->start();

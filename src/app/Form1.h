@@ -97,7 +97,8 @@ public:
     QImage renderAt(double scrollClockMs, double scale) override;
     StripLayer stripLayer(double scale) const override;
     int stripXAt(double scrollClockMs, double scale) const override;
-    bool stripScrolling() const override;
+    StripMotion stripMotionAt(double scrollClockMs) const override;
+    QMetaObject::Connection watchStrip(QObject *context, std::function<void()> changed) override;
     // While full screen the window's own place is kept here, and the settings save it.
     void setWindowedPos(std::optional<QPoint> pos) override { m_windowedPos = pos; }
     std::optional<QPoint> windowedPos() const override { return m_windowedPos; }

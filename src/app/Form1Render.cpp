@@ -108,9 +108,20 @@ int Form1::stripXAt(double scrollClockMs, double scale) const
     return ChimeiCtl ? ChimeiCtl->stripXAt(scrollClockMs, scale) : 0;
 }
 
-bool Form1::stripScrolling() const
+FrameSource::StripMotion Form1::stripMotionAt(double scrollClockMs) const
 {
-    return ChimeiCtl && ChimeiCtl->isScrolling();
+    if (!ChimeiCtl)
+        return {};
+    return {ChimeiCtl->scrollAt(scrollClockMs).state(), ChimeiCtl->Speed(),
+            ChimeiCtl->ScrollStartWait(), ChimeiCtl->clockNowMs()};
+}
+
+QMetaObject::Connection Form1::watchStrip(QObject *context, std::function<void()> changed)
+{
+    if (!ChimeiCtl)
+        return {};
+    return connect(ChimeiCtl, &ChimeiCtlBase::propertyChanged, context,
+                   [changed = std::move(changed)](const QString &) { changed(); });
 }
 
 } // namespace faruna

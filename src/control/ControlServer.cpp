@@ -60,13 +60,13 @@ ControlError resultError(const CommandResult &result)
 } // namespace
 
 ControlServer::ControlServer(DisplayModel &model, DisplayController &controller,
-                             FrameSource &frames, Context context, QObject *parent)
-    : QObject(parent), m_model(model), m_controller(controller), m_frames(frames),
-      m_context(std::move(context)), m_budget(std::make_shared<GatedTcpServer::Budget>()),
-      m_idleMs(ConnectionWatch::IdleMs)
+                             std::function<FrameSource &()> frames, Context context,
+                             QObject *parent)
+    : QObject(parent), m_model(model), m_controller(controller), m_context(std::move(context)),
+      m_budget(std::make_shared<GatedTcpServer::Budget>()), m_idleMs(ConnectionWatch::IdleMs)
 {
     m_events = std::make_unique<WebSocketClients>();
-    m_panel = std::make_unique<PanelStream>(m_frames, m_model);
+    m_panel = std::make_unique<PanelStream>(std::move(frames), m_model);
     connect(&m_model, &DisplayModel::changed, this, [this](DisplayFields fields, quint64 sequence) {
         if (m_events->empty())
             return;

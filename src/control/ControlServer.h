@@ -45,8 +45,11 @@ public:
         std::function<double()> scale;
     };
 
-    ControlServer(DisplayModel &model, DisplayController &controller, FrameSource &frames,
-                  Context context, QObject *parent = nullptr);
+    // frames gives the display the panel page shows: asked again whenever the page looks, so
+    // the page follows the display of the kind in use.
+    ControlServer(DisplayModel &model, DisplayController &controller,
+                  std::function<FrameSource &()> frames, Context context,
+                  QObject *parent = nullptr);
     ~ControlServer() override;
 
     // Listens on 127.0.0.1 and, where the machine has it, ::1 at port (0: a free port, the same
@@ -83,7 +86,6 @@ private:
 
     DisplayModel &m_model;
     DisplayController &m_controller;
-    FrameSource &m_frames;
     Context m_context;
     QByteArray m_token;
     std::shared_ptr<GatedTcpServer::Budget> m_budget;

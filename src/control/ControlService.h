@@ -25,7 +25,8 @@ public:
     {
         DisplayModel &model;
         DisplayController &controller;
-        FrameSource &frames;
+        // The display the panel page shows (the window of the kind in use), asked at every look.
+        std::function<FrameSource &()> frames;
         ModelSettings &settings;
         // Where the token file lives (the settings folder) and the model's name.
         QString folder;

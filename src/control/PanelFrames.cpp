@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QtEndian>
+#include <cmath>
 #include <cstring>
 
 namespace faruna {
@@ -21,6 +22,26 @@ void put(QByteArray &out, qint32 value)
     qToLittleEndian(value, bytes);
     out.append(bytes, 4);
 }
+
+void putDouble(QByteArray &out, double value)
+{
+    char bytes[8];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 8);
+}
+
+qint32 int32At(const QByteArray &in, int offset)
+{
+    return qFromLittleEndian<qint32>(in.constData() + offset);
+}
+
+double doubleAt(const QByteArray &in, int offset)
+{
+    return qFromLittleEndian<double>(in.constData() + offset);
+}
+
+constexpr quint32 Running = 1;
+constexpr quint32 RuleD = 2;
 
 void putPng(QByteArray &out, const QImage &image)
 {
@@ -53,7 +74,7 @@ std::vector<QByteArray> PanelFrames::update(double timeMs, quint32 sequence)
         messages.push_back(stripMessage(layer, sequence));
         m_stripKey = layer.key;
         m_stripWindow = layer.window;
-        m_x.reset();
+        m_motion.reset();
     }
     if (m_base.size() != base.size() || m_base.format() != base.format()) {
         messages.push_back(baseMessage(base, 0, base.height(), sequence));
@@ -69,23 +90,80 @@ std::vector<QByteArray> PanelFrames::update(double timeMs, quint32 sequence)
         }
     }
     m_base = base;
-    if (auto moved = position(timeMs))
-        messages.push_back(*moved);
+    const FrameSource::StripMotion motion = m_source.stripMotionAt(timeMs);
+    if (motionDiffers(motion, timeMs)) {
+        messages.push_back(motionMessage(motion, m_scale));
+        m_motion = motion;
+    }
     return messages;
 }
 
-std::optional<QByteArray> PanelFrames::position(double timeMs)
+bool PanelFrames::motionDiffers(const FrameSource::StripMotion &motion, double timeMs) const
 {
-    if (m_stripKey == -1)
-        return std::nullopt;
-    const int x = m_source.stripXAt(timeMs, m_scale);
-    if (m_x == x)
-        return std::nullopt;
-    m_x = x;
+    if (!m_motion || m_motion->speed != motion.speed || m_motion->pauseMs != motion.pauseMs)
+        return true;
+    const ChimeiScroll::State sent = ChimeiScroll::resumed(m_motion->scroll)
+                                         .at(timeMs, std::int16_t(motion.speed), motion.pauseMs)
+                                         .state();
+    const ChimeiScroll::State &now = motion.scroll;
+    // Whole repeated passes are skipped by adding their length, so the clock times may differ
+    // from the step-by-step ones in their last bits (a false alarm only sends the motion again).
+    const auto near = [](double a, double b) {
+        return a == b || std::abs(a - b) <= 1.0e-6 + 1.0e-12 * std::abs(a);
+    };
+    return sent.running != now.running || sent.rule != now.rule || sent.x != now.x ||
+           sent.stripWidth != now.stripWidth || sent.frameWidth != now.frameWidth ||
+           !near(sent.p, now.p) || !near(sent.shown, now.shown) ||
+           (now.running && !near(sent.nextStepAt, now.nextStepAt));
+}
+
+QByteArray PanelFrames::motionMessage(const FrameSource::StripMotion &motion, double scale)
+{
+    const ChimeiScroll::State &s = motion.scroll;
     QByteArray out;
-    header(out, 'X');
-    put(out, x);
+    header(out, 'M');
+    put(out, qint32((s.running ? Running : 0) | (s.rule == ChimeiScroll::Rule::D ? RuleD : 0)));
+    put(out, s.x);
+    put(out, s.stripWidth);
+    put(out, s.frameWidth);
+    put(out, s.pass);
+    put(out, motion.speed);
+    put(out, motion.pauseMs);
+    putDouble(out, s.p);
+    putDouble(out, s.shown);
+    putDouble(out, s.nextStepAt);
+    putDouble(out, s.startedAt);
+    putDouble(out, s.lastStepAt);
+    putDouble(out, motion.clockMs);
+    putDouble(out, scale);
     return out;
+}
+
+std::optional<FrameSource::StripMotion> PanelFrames::readMotion(const QByteArray &message,
+                                                                double *scale)
+{
+    if (message.size() != MotionBytes || message[0] != 'M')
+        return std::nullopt;
+    FrameSource::StripMotion motion;
+    ChimeiScroll::State &s = motion.scroll;
+    const auto flags = quint32(int32At(message, 4));
+    s.running = flags & Running;
+    s.rule = flags & RuleD ? ChimeiScroll::Rule::D : ChimeiScroll::Rule::Dx;
+    s.x = int32At(message, 8);
+    s.stripWidth = int32At(message, 12);
+    s.frameWidth = int32At(message, 16);
+    s.pass = int32At(message, 20);
+    motion.speed = int32At(message, 24);
+    motion.pauseMs = int32At(message, 28);
+    s.p = doubleAt(message, 32);
+    s.shown = doubleAt(message, 40);
+    s.nextStepAt = doubleAt(message, 48);
+    s.startedAt = doubleAt(message, 56);
+    s.lastStepAt = doubleAt(message, 64);
+    motion.clockMs = doubleAt(message, 72);
+    if (scale)
+        *scale = doubleAt(message, 80);
+    return motion;
 }
 
 QByteArray PanelFrames::baseMessage(const QImage &image, int y, int rows, quint32 sequence) const

@@ -54,7 +54,8 @@ html, body { margin: 0; padding: 0; overflow: hidden; background: transparent; }
 QByteArray script()
 {
     return R"JS('use strict';
-// Shows what the program's stream sends: the panel's rows as pictures, the strip as a layer.
+// Shows what the program's stream sends: the panel's rows as pictures, the strip as a layer
+// that moves as the program's strip moves.
 (() => {
   const params = new URLSearchParams(location.search);
   const background = params.get('background');
@@ -67,7 +68,9 @@ QByteArray script()
   const strip = document.getElementById('strip');
   const stripImage = document.getElementById('strip-image');
   // For tests and the curious: what the page shows now.
-  const shown = { sequence: -1, pictures: 0, strips: 0, positions: 0, x: 0, open: false };
+  // x and clockMs: the strip's place and the program's scroll-clock time it stands for.
+  const shown = { sequence: -1, pictures: 0, strips: 0, motions: 0, positions: 0, x: 0,
+                  clockMs: 0, open: false };
   window.farunaPanel = shown;
   let stripUrl = null;
   let queue = Promise.resolve();
@@ -119,18 +122,127 @@ QByteArray script()
     shown.strips++;
   }
 
-  function showPosition(view) {
-    shown.x = view.getInt32(4, true);
-    stripImage.style.transform = 'translateX(' + shown.x + 'px)';
-    shown.positions++;
+  // The strip's motion: the program's scroll as it stood, carried on here by the same steps
+  // the program runs (one a millisecond of the program's scroll clock), so the page shows the
+  // strip where the window shows it at the same time without being told every frame.
+  const scroll = (() => {
+    const farthest = 1.0e9;
+    const maxStepsPerSeek = 20000000;
+    const pixelOf = (p) => Math.floor(Math.min(Math.max(p, -farthest), farthest) + 0.5);
+    function step(s, speed, pauseMs) {
+      const wait = Math.max(pauseMs, 0);
+      let slept = 1;
+      if (!s.ruleD) {
+        // The whole-number part moves the strip before the test, the real part after it.
+        s.p -= Math.trunc(speed / 200);
+        s.x = pixelOf(s.p);
+        s.shown = s.p;
+        if (s.x <= -s.stripWidth) {
+          s.p = s.x = s.shown = s.frameWidth;
+          s.pass++;
+          slept = wait;
+        }
+        s.p -= speed / 200;
+        return slept;
+      }
+      s.p -= speed / 200;
+      s.x = pixelOf(s.p);
+      s.shown = s.p;
+      if (s.x + s.stripWidth <= -s.frameWidth) {
+        s.p = s.x = s.shown = s.frameWidth;
+        s.pass++;
+        slept += wait;
+      }
+      return slept;
+    }
+    // Runs every step due by now; once two passes have begun, the passes that repeat them are
+    // skipped whole.
+    function seek(s, now) {
+      if (!s.running) return;
+      let passBegunAt = null;
+      for (let steps = 0; s.nextStepAt <= now && steps < maxStepsPerSeek; ++steps) {
+        const pass = s.pass, at = s.nextStepAt;
+        s.lastStepAt = at;
+        s.nextStepAt += step(s, s.speed, s.pauseMs);
+        if (s.pass === pass) continue;
+        if (passBegunAt === null) { passBegunAt = at; continue; }
+        const period = at - passBegunAt;
+        const repeats = period > 0 ? Math.floor((now - at) / period) : 0;
+        if (repeats >= 1) {
+          s.lastStepAt += repeats * period;
+          s.nextStepAt += repeats * period;
+          s.pass += Math.min(repeats, 1e9);
+        }
+        passBegunAt = null;
+      }
+    }
+    const shownX = (s) => s.scale === 1 ? s.x : Math.floor(s.shown * s.scale + 0.5);
+    function read(view) {
+      const flags = view.getUint32(4, true);
+      return {
+        running: (flags & 1) !== 0, ruleD: (flags & 2) !== 0,
+        x: view.getInt32(8, true), stripWidth: view.getInt32(12, true),
+        frameWidth: view.getInt32(16, true), pass: view.getInt32(20, true),
+        speed: view.getInt32(24, true), pauseMs: view.getInt32(28, true),
+        p: view.getFloat64(32, true), shown: view.getFloat64(40, true),
+        nextStepAt: view.getFloat64(48, true), startedAt: view.getFloat64(56, true),
+        lastStepAt: view.getFloat64(64, true), clockMs: view.getFloat64(72, true),
+        scale: view.getFloat64(80, true),
+      };
+    }
+    return { seek, shownX, read };
+  })();
+
+  let motion = null;
+  // The program's scroll clock as this page's clock stands: set when a motion arrives.
+  let clockOffset = 0;
+  let frameAsked = false;
+
+  function place(now) {
+    frameAsked = false;
+    if (!motion) return;
+    const clock = now + clockOffset;
+    scroll.seek(motion, clock);
+    const x = scroll.shownX(motion);
+    if (x !== shown.x || shown.positions === 0) {
+      stripImage.style.transform = 'translateX(' + x + 'px)';
+      shown.x = x;
+      shown.positions++;
+    }
+    shown.clockMs = clock;
+    if (motion.running) askFrame();
   }
 
-  async function show(buffer) {
+  function askFrame() {
+    if (!frameAsked) {
+      frameAsked = true;
+      requestAnimationFrame(place);
+    }
+  }
+
+  // The program's scroll clock now, as this page takes it.
+  shown.clockNow = () => performance.now() + clockOffset;
+  // Where the page puts the strip at a later scroll-clock time, at a scale.
+  shown.xAt = (clockMs, scale) => {
+    if (!motion) return 0;
+    const ahead = Object.assign({}, motion, { scale });
+    scroll.seek(ahead, clockMs);
+    return scroll.shownX(ahead);
+  };
+
+  function showMotion(view, receivedAt) {
+    motion = scroll.read(view);
+    clockOffset = motion.clockMs - receivedAt;
+    shown.motions++;
+    place(receivedAt);
+  }
+
+  async function show(buffer, receivedAt) {
     const view = new DataView(buffer);
     const type = view.getUint8(0);
     if (type === 0x42) await showRows(view, buffer);
     else if (type === 0x53) await showStrip(view, buffer);
-    else if (type === 0x58) showPosition(view);
+    else if (type === 0x4d && buffer.byteLength === 88) showMotion(view, receivedAt);
   }
 
   function connect() {
@@ -140,7 +252,11 @@ QByteArray script()
     socket.binaryType = 'arraybuffer';
     socket.onopen = () => { shown.open = true; };
     // Pictures decode one after the other, so the page shows them in the order sent.
-    socket.onmessage = (event) => { queue = queue.then(() => show(event.data)).catch(() => {}); };
+    // The time a motion arrives ties the program's scroll clock to this page's clock.
+    socket.onmessage = (event) => {
+      const receivedAt = performance.now();
+      queue = queue.then(() => show(event.data, receivedAt)).catch(() => {});
+    };
     socket.onclose = () => { shown.open = false; setTimeout(connect, 1000); };
   }
   connect();

@@ -6,35 +6,45 @@
 
 namespace faruna {
 
-PanelStream::PanelStream(FrameSource &source, DisplayModel &model, QObject *parent)
-    : QObject(parent), m_source(source), m_model(model)
+PanelStream::PanelStream(std::function<FrameSource &()> source, DisplayModel &model,
+                         QObject *parent)
+    : QObject(parent), m_source(std::move(source)), m_model(model)
 {
     m_poll.setInterval(PollMs);
     connect(&m_poll, &QTimer::timeout, this, &PanelStream::refresh);
-    m_ticker.setInterval(FrameMs);
-    m_ticker.setTimerType(Qt::PreciseTimer);
-    connect(&m_ticker, &QTimer::timeout, this, &PanelStream::tick);
     connect(&m_model, &DisplayModel::changed, this, &PanelStream::refreshSoon);
     m_clients.setOnRemoved([this](QWebSocket *socket) {
         m_frames.erase(socket);
-        updateTimers();
+        updateTimer();
     });
 }
 
 PanelStream::~PanelStream()
 {
+    disconnect(m_watch);
     m_clients.setOnRemoved({});
+}
+
+FrameSource &PanelStream::watchedSource()
+{
+    FrameSource &source = m_source();
+    if (&source != m_watched) {
+        disconnect(m_watch);
+        m_watched = &source;
+        m_watch = source.watchStrip(this, [this] { refreshSoon(); });
+    }
+    return source;
 }
 
 void PanelStream::add(std::unique_ptr<QWebSocket> socket, double scale)
 {
     QWebSocket *raw = m_clients.add(std::move(socket));
-    auto frames = std::make_unique<PanelFrames>(m_source, scale);
-    for (const QByteArray &message :
-         frames->update(m_source.liveTimeMs(), quint32(m_model.state().sequence)))
-        m_clients.sendBinary(raw, message);
+    FrameSource &source = watchedSource();
+    auto frames = std::make_unique<PanelFrames>(source, scale);
+    PanelFrames &added = *frames;
     m_frames[raw] = std::move(frames);
-    updateTimers();
+    send(raw, added, source.liveTimeMs(), quint32(m_model.state().sequence));
+    updateTimer();
 }
 
 void PanelStream::refreshSoon()
@@ -51,7 +61,10 @@ void PanelStream::refreshSoon()
 
 void PanelStream::refresh()
 {
-    const double now = m_source.liveTimeMs();
+    if (m_frames.empty())
+        return;
+    FrameSource &source = watchedSource();
+    const double now = source.liveTimeMs();
     const auto sequence = quint32(m_model.state().sequence);
     // Sending may drop a client, which changes the map.
     std::vector<QWebSocket *> sockets;
@@ -61,46 +74,27 @@ void PanelStream::refresh()
         const auto it = m_frames.find(socket);
         if (it == m_frames.end())
             continue;
-        for (const QByteArray &message : it->second->update(now, sequence)) {
-            if (!m_clients.sendBinary(socket, message))
-                break;
-        }
+        // Another kind of display: the page starts over with everything of the new one.
+        if (&it->second->source() != &source)
+            it->second = std::make_unique<PanelFrames>(source, it->second->scale());
+        send(socket, *it->second, now, sequence);
     }
-    updateTimers();
 }
 
-void PanelStream::tick()
+void PanelStream::send(QWebSocket *socket, PanelFrames &frames, double now, quint32 sequence)
 {
-    const double now = m_source.liveTimeMs();
-    std::vector<QWebSocket *> sockets;
-    for (const auto &[socket, frames] : m_frames)
-        sockets.push_back(socket);
-    for (QWebSocket *socket : sockets) {
-        const auto it = m_frames.find(socket);
-        if (it == m_frames.end())
-            continue;
-        if (auto moved = it->second->position(now))
-            m_clients.sendBinary(socket, *moved);
+    for (const QByteArray &message : frames.update(now, sequence)) {
+        if (!m_clients.sendBinary(socket, message))
+            break;
     }
-    if (!m_source.stripScrolling())
-        updateTimers();
 }
 
-void PanelStream::updateTimers()
+void PanelStream::updateTimer()
 {
-    if (m_frames.empty()) {
+    if (m_frames.empty())
         m_poll.stop();
-        m_ticker.stop();
-        return;
-    }
-    if (!m_poll.isActive())
+    else if (!m_poll.isActive())
         m_poll.start();
-    if (m_source.stripScrolling()) {
-        if (!m_ticker.isActive())
-            m_ticker.start();
-    } else {
-        m_ticker.stop();
-    }
 }
 
 } // namespace faruna

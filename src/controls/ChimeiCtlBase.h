@@ -75,6 +75,8 @@ public:
 
     // The scroll's time base (not owned; nullptr restores the machine's monotonic clock).
     void setScrollClock(const ScrollClock *clock);
+    // The scroll clock's own time now.
+    double clockNowMs() const { return m_clock->nowMs(); }
     // Runs the scroll steps that are due by the clock.
     void advanceScroll();
     // One tick of the display timer: runs the steps due by the frame that has come, timed on
@@ -117,6 +119,11 @@ public:
     // at (stripXAt(scrollClockMs, scale), the scaled StripTop) inside it.
     const QImage &stripAt(double scale) const { return stripAtScale(scale); }
     int stripXAt(double scrollClockMs, double scale) const;
+    // The scroll as it stands at scrollClockMs, as stripXAt works it out.
+    ChimeiScroll scrollAt(double scrollClockMs) const
+    {
+        return m_scroll.at(scrollClockMs, m_speed, m_scrollStartWait);
+    }
 
 signals:
     // Every setter reports the key of its property, as the host's design data names it.

@@ -26,6 +26,28 @@ int pixelOf(double p)
 
 } // namespace
 
+ChimeiScroll::State ChimeiScroll::state() const
+{
+    return {m_rule,      m_running,    m_p,          m_x,          m_shown, m_nextStepAt,
+            m_startedAt, m_lastStepAt, m_stripWidth, m_frameWidth, m_pass};
+}
+
+ChimeiScroll ChimeiScroll::resumed(const State &state)
+{
+    ChimeiScroll scroll(state.rule);
+    scroll.m_running = state.running;
+    scroll.m_p = state.p;
+    scroll.m_x = state.x;
+    scroll.m_shown = state.shown;
+    scroll.m_nextStepAt = state.nextStepAt;
+    scroll.m_startedAt = state.startedAt;
+    scroll.m_lastStepAt = state.lastStepAt;
+    scroll.m_stripWidth = state.stripWidth;
+    scroll.m_frameWidth = state.frameWidth;
+    scroll.m_pass = state.pass;
+    return scroll;
+}
+
 void ChimeiScroll::start(double nowMs, int stripWidth, int frameWidth)
 {
     m_running = true;

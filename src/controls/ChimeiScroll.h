@@ -23,6 +23,25 @@ public:
 
     explicit ChimeiScroll(Rule rule) : m_rule(rule) {}
 
+    // Everything the scroll's next steps depend on besides speed and pause, so another view can
+    // carry the same scroll on by the same steps (resumed() gives it back).
+    struct State
+    {
+        Rule rule = Rule::Dx;
+        bool running = false;
+        double p = 0.0;
+        int x = 0;
+        double shown = 0.0;
+        double nextStepAt = 0.0;
+        double startedAt = 0.0;
+        double lastStepAt = 0.0;
+        int stripWidth = 0;
+        int frameWidth = 0;
+        int pass = 0;
+    };
+    State state() const;
+    static ChimeiScroll resumed(const State &state);
+
     // Starts a pass at x = frameWidth; the first step is due at nowMs.
     void start(double nowMs, int stripWidth, int frameWidth);
     // Moves the time line by deltaMs (the control changed clocks).
@@ -56,6 +75,7 @@ public:
     int pass() const { return m_pass; }
     // Clock time of the scroll's first step.
     double startedAt() const { return m_startedAt; }
+    Rule rule() const { return m_rule; }
 
 private:
     // One turn of the firmware's loop; returns the milliseconds it slept.

@@ -3,9 +3,13 @@
 // window on the screen: the recorder, the panel page for streams and pictures of the display
 // take their frames from it.
 
+#include "controls/ChimeiScroll.h"
+
 #include <QImage>
+#include <QObject>
 #include <QRect>
 #include <QSize>
+#include <functional>
 
 namespace faruna {
 
@@ -41,8 +45,28 @@ public:
     virtual StripLayer stripLayer(double /*scale*/) const { return {}; }
     // Where the strip stands in its window at scrollClockMs, pixels at scale.
     virtual int stripXAt(double /*scrollClockMs*/, double /*scale*/) const { return 0; }
-    // True while a name too long for the strip scrolls.
-    virtual bool stripScrolling() const { return false; }
+    // How the strip moves on from scrollClockMs, for views that move it themselves by the same
+    // steps: the scroll as it stands then, and the speed and pause of the steps that follow.
+    // Carried on with ChimeiScroll's steps it gives stripXAt at every later time until the
+    // speed, the pause or the name change. Not running when the strip stands still.
+    // clockMs is the scroll clock's own time as the motion is taken (what the view shows may
+    // stand a frame ahead of it).
+    struct StripMotion
+    {
+        ChimeiScroll::State scroll;
+        int speed = 0;
+        int pauseMs = 0;
+        double clockMs = 0.0;
+    };
+    virtual StripMotion stripMotionAt(double /*scrollClockMs*/) const { return {}; }
+    // Calls changed (in context's thread, until context goes) whenever the strip's look or the
+    // rules of its motion change without the display model hearing of it: speed, pause,
+    // colours. Nothing for a display without a strip.
+    virtual QMetaObject::Connection watchStrip(QObject * /*context*/,
+                                               std::function<void()> /*changed*/)
+    {
+        return {};
+    }
 };
 
 } // namespace faruna

@@ -124,7 +124,8 @@ public:
         "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
     explicit ControlRig(bool withEngine = true, int idleMs = 10'000, int maxConnections = 32)
-        : rig(withEngine), server(rig.model, *rig.controller, *rig.panel,
+        : rig(withEngine), server(rig.model, *rig.controller,
+                                  [this]() -> FrameSource & { return shown ? *shown : *rig.panel; },
                                   {QStringLiteral("bus"), [this] { return scale; }})
     {
         server.setToken(Token);
@@ -150,6 +151,8 @@ public:
 
     DisplayRig rig;
     double scale = 1.0;
+    // The display the panel page follows; the rig's LED panel while null.
+    FrameSource *shown = nullptr;
     ControlServer server;
     bool listening = false;
     quint16 port = 0;

@@ -4,6 +4,7 @@
 
 #include "controls/ChimeiScroll.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <vector>
@@ -107,6 +108,35 @@ TEST_P(ChimeiScrollSeek, FarAheadTheStripStandsAsOneWholeNumberOfPassesEarlier)
             ASSERT_DOUBLE_EQ(seek.shownPosition(), truth[i].shown) << c << " at " << truth[i].t;
         }
     }
+}
+
+TEST_P(ChimeiScrollSeek, AStateTakenAndResumedElsewhereGoesOnByTheSameSteps)
+{
+    // Another view carries the scroll on from its state (the panel page does): taken before
+    // the start, in a pass, in the pause and stopped, it goes on to the millisecond as stepping.
+    const SeekCase &c = GetParam();
+    const std::vector<Sample> truth = stepped(c, 6000);
+    ChimeiScroll scroll(c.rule);
+    for (const int taken : {-1, 0, 1, 1234, 2999}) {
+        scroll.start(0, c.stripWidth, 432);
+        if (taken >= 0)
+            scroll.advance(taken, c.speed, c.wait);
+        ChimeiScroll resumed = ChimeiScroll::resumed(scroll.state());
+        EXPECT_EQ(resumed.rule(), c.rule);
+        for (size_t i = size_t(std::max(taken, 0)); i < truth.size(); i += 5) {
+            resumed.advance(truth[i].t, c.speed, c.wait);
+            ASSERT_EQ(resumed.x(), truth[i].x) << c << " taken at " << taken << ", " << truth[i].t;
+            ASSERT_DOUBLE_EQ(resumed.shownPosition(), truth[i].shown) << c << " at " << truth[i].t;
+            ASSERT_EQ(resumed.pass(), truth[i].pass) << c << " at " << truth[i].t;
+        }
+        // Seeking back from the resumed one runs the scroll again from its start.
+        EXPECT_EQ(resumed.at(0, c.speed, c.wait).x(), truth[0].x) << c;
+        EXPECT_EQ(resumed.at(100, c.speed, c.wait).x(), truth[100].x) << c;
+    }
+    scroll.stop(-17);
+    const ChimeiScroll stopped = ChimeiScroll::resumed(scroll.state());
+    EXPECT_FALSE(stopped.running());
+    EXPECT_EQ(stopped.at(9000, c.speed, c.wait).x(), -17);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChimeiScrollSeek, ::testing::ValuesIn(Cases));

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The live panel page in Debian's Chromium: its screenshot equals the panel window's own pixels
-where nothing moves, and after a remote step the page shows the new fares (the time it took is
-printed).
+where nothing moves, after a remote step the page shows the new fares (the time it took is
+printed), and while a long name scrolls the page moves the strip itself: to where the window's
+strip stands at the same scroll-clock time, within one frame, and by the strip's own steps to
+the pixel at any time ahead.
 
 Usage: panel_browser_test.py PANEL_HOST"""
 
@@ -88,6 +90,55 @@ def compare(driver, host, folder, name):
     assert not differing, f"{name}: {len(differing)} pixels differ from the window: {differing[:8]}"
 
 
+def ask(host, line):
+    host.stdin.write(line + "\n")
+    host.stdin.flush()
+    answer = host.stdout.readline().split()
+    assert answer and answer[0] == "done", answer
+    return answer[1:]
+
+
+def window_x(host, scale, times):
+    return [int(x) for x in ask(host, f"x {scale} " + " ".join(repr(t) for t in times))]
+
+
+def check_scroll(driver, host, speed, pause):
+    """The page's strip against the window's while a long name scrolls at speed and pause."""
+    shown = "return window.farunaPanel"
+    motions = driver.execute_script(shown)["motions"]
+    ask(host, f"scroll {speed} {pause}")
+    wait_until(lambda: driver.execute_script(shown)["motions"] > motions)
+    # The page's time is the program's scroll clock: within a frame of the host's clock read
+    # before and after it.
+    for _ in range(5):
+        before = float(ask(host, "clock")[0])
+        page = driver.execute_script("return window.farunaPanel.clockNow();")
+        after = float(ask(host, "clock")[0])
+        assert before - 16.7 <= page <= after + 16.7, \
+            f"the page's clock {page - before:.1f} ms from the program's ({after - before:.1f} ms apart)"
+    # Where the page's strip stands, at the scroll-clock time the page takes it for: one of the
+    # places the window's strip takes within a frame (16.7 ms) of that time.
+    for _ in range(5):
+        first = driver.execute_script(shown)["positions"]
+        wait_until(lambda: driver.execute_script(shown)["positions"] > first + 3)
+        state = driver.execute_script("const s = window.farunaPanel; return [s.clockMs, s.x];")
+        clock, x = state
+        near = window_x(host, 1, [clock + d for d in range(-17, 18)])
+        assert x in near, f"speed {speed}: the page's strip at {x}, the window's {near}"
+    # Carried on by the page's own steps, far ahead and over many passes, at scale 1 and 2: the
+    # window's places exactly.
+    # (From half a second on: the page never goes back, and its strip has moved on since.)
+    clock = driver.execute_script(shown)["clockMs"] + 500
+    times = [clock + 37.25 * k for k in range(400)] + [clock + 86_400_000.5]
+    for scale in (1, 2):
+        page = driver.execute_script(
+            "return arguments[0].map(t => window.farunaPanel.xAt(t, arguments[1]));", times, scale)
+        window = window_x(host, scale, times)
+        differing = [(t - clock, p, w) for t, p, w in zip(times, page, window) if p != w]
+        assert not differing, f"speed {speed} scale {scale}: {differing[:5]}"
+        assert len(set(window)) > 50, "the strip did not move"
+
+
 def main():
     host = subprocess.Popen([sys.argv[1]], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             text=True)
@@ -141,6 +192,11 @@ def main():
             # The last rows may decode a frame after the sequence changed.
             wait_until(lambda: driver.execute_script(shown)["sequence"] == answer["state"]["sequence"])
             compare(driver, host, folder, "second stop")
+
+            # Speed and pause as the demo has them, the control's default, a fast one with no
+            # pause.
+            for speed, pause in ((30, 1000), (5, 1500), (250, 0)):
+                check_scroll(driver, host, speed, pause)
     finally:
         if driver:
             driver.quit()
