@@ -1,6 +1,7 @@
 #include "App.h"
 
 #include "app/AfterFirstPaint.h"
+#include "app/AppStyle.h"
 #include "app/BuiltinArt.h"
 #include "app/CornerPlacement.h"
 #include "app/DisplayKind.h"
@@ -42,7 +43,7 @@ void setSystemLook()
     if (done)
         return;
     done = true;
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setStyle(new AppStyle);
     installFontSubstitutes();
     QApplication::setWindowIcon(programIcon());
     installQtTranslations();
