@@ -43,6 +43,12 @@ protected:
             m_seen = true;
             // Report once the paint has gone through, from the event loop.
             QTimer::singleShot(0, [] {
+                // Where the memory lies, for a look by hand: the kernel's map of it on stderr.
+                if (qEnvironmentVariableIsSet("FARUNA_BENCH_SMAPS")) {
+                    QFile smaps(QStringLiteral("/proc/self/smaps"));
+                    if (smaps.open(QIODevice::ReadOnly))
+                        std::fputs(smaps.readAll().constData(), stderr);
+                }
                 std::printf("painted %ld\n", residentKiB());
                 std::fflush(stdout);
                 std::_Exit(0);

@@ -1,6 +1,7 @@
 #include "App.h"
 
 #include "app/AfterFirstPaint.h"
+#include "app/AppStyle.h"
 #include "app/BuiltinArt.h"
 #include "app/CornerPlacement.h"
 #include "app/DisplayKind.h"
@@ -42,7 +43,7 @@ void setSystemLook()
     if (done)
         return;
     done = true;
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setStyle(new AppStyle);
     installFontSubstitutes();
     QApplication::setWindowIcon(programIcon());
     installQtTranslations();
@@ -141,7 +142,6 @@ void App::start()
     step(Step::InitPanelDefaults);
 
     m_ctl->show();
-    m_announcer->engineReady();
     step(Step::ShowControlPanel);
     // To the top of the window order, neither moved nor resized.
     m_ctl->raise();
@@ -176,8 +176,11 @@ void App::start()
     step(Step::ShowPanel);
     startControl();
     // Once the display has painted: the box needs an owner to stand in front of, and asking the
-    // font database for the faces is nothing the first picture needs.
+    // font database for the faces is nothing the first picture needs; nor are the speech
+    // processes that prepare the stop announcement and the messages, which would start (and
+    // fork this process) while the first picture is being made.
     AfterFirstPaint::schedule(display, [this] {
+        m_announcer->engineReady();
         warnAboutMissingFonts(m_ctl.get());
         if (const QString problems = settingsProblemText(); !problems.isEmpty())
             showMessage(m_ctl.get(), problems, QStringLiteral("ファルナ"), MsgButtons::Ok,

@@ -45,4 +45,9 @@ QIcon programIcon()
     return *icon;
 }
 
+QPixmap groupBoxFramePicture()
+{
+    return QPixmap::fromImage(pictureOf(art::GroupBoxFrame, QImage::Format_ARGB32));
+}
+
 } // namespace faruna

@@ -3,6 +3,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPixmap>
 
 namespace faruna {
 
@@ -10,5 +11,9 @@ namespace faruna {
 QImage builtinPanelPicture();
 
 QIcon programIcon();
+
+// Qt's Fusion group-box frame as the Qt the program is built against has it (98 x 38, with its
+// transparency), for AppStyle.
+QPixmap groupBoxFramePicture();
 
 } // namespace faruna

@@ -19,5 +19,7 @@ struct RunPicture
 
 extern const RunPicture Panel; // assets/panel.png
 extern const RunPicture Icon;  // assets/faruna.png
+// The Fusion style's group-box frame of the Qt the program is built against.
+extern const RunPicture GroupBoxFrame;
 
 } // namespace faruna::art

@@ -56,10 +56,10 @@ ColorButtonStyle::ColorButtonStyle(QStyle *base) : QProxyStyle(base) {}
 
 ColorButtonStyle *ColorButtonStyle::instance()
 {
-    // Over the application's own style (Fusion), made once; never freed, as buttons using it
-    // may outlive any owner.
+    // Over Fusion, the application's own style (which draws with Fusion under a name of its
+    // own), made once; never freed, as buttons using it may outlive any owner.
     static ColorButtonStyle *const style =
-        new ColorButtonStyle(QStyleFactory::create(QApplication::style()->name()));
+        new ColorButtonStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     return style;
 }
 

@@ -40,7 +40,7 @@ void OptionTicketPage::createControls()
     List1 = new QListWidget(Frame10);
     List1->setGeometry(6, 68, 301, 100);
     Label13 = makeLabel(Frame10, QStringLiteral("上記プラグインの特記事項："), {311, 54, 188, 14});
-    txtPlginComment = new QPlainTextEdit(Frame10);
+    txtPlginComment = makeTextBoxInFace<QPlainTextEdit>(Frame10);
     txtPlginComment->setGeometry(311, 67, 197, 101);
     txtPlginComment->setReadOnly(true);
     txtPlginComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

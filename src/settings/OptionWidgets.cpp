@@ -4,6 +4,8 @@
 #include "settings/frmOption.h"
 
 #include <QButtonGroup>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -19,9 +21,32 @@ QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry, b
     return label;
 }
 
+template <class Edit> Edit *makeTextBoxInFace(QWidget *parent)
+{
+    // The parent's face stands in as the font new text starts from while the box is made; no
+    // window made before hears of it. Then the face is handed to the box as its own: made while
+    // the face was the application's, the box would take it as nobody's choice, and such a font
+    // set on a painter of a picture turns into whatever the application's font is by then.
+    const QFont face = parent->font();
+    const QFont own = QGuiApplication::font();
+    QGuiApplication::setFont(face);
+    auto *edit = new Edit(parent);
+    QGuiApplication::setFont(own);
+    edit->setFont(face);
+    // Its own inner parts (a text box's page and scroll bars) alike.
+    for (QWidget *inside : edit->template findChildren<QWidget *>()) {
+        if (!inside->testAttribute(Qt::WA_SetFont))
+            inside->setFont(face);
+    }
+    return edit;
+}
+
+template QLineEdit *makeTextBoxInFace<QLineEdit>(QWidget *parent);
+template QPlainTextEdit *makeTextBoxInFace<QPlainTextEdit>(QWidget *parent);
+
 QLineEdit *makeText(QWidget *parent, const QRect &geometry)
 {
-    auto *edit = new QLineEdit(parent);
+    auto *edit = makeTextBoxInFace<QLineEdit>(parent);
     edit->setGeometry(geometry);
     return edit;
 }

@@ -24,6 +24,10 @@ constexpr int kFareColumns = 150;
 
 QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry, bool wrap = false);
 QLineEdit *makeText(QWidget *parent, const QRect &geometry);
+// A text box (QLineEdit, QPlainTextEdit) made in its parent's face from the start: Qt's text
+// boxes lay out their empty text in the application's font the moment they are made, before they
+// take their parent's, which would look up a face that nothing in the dialog shows.
+template <class Edit> Edit *makeTextBoxInFace(QWidget *parent);
 QPushButton *makeButton(QWidget *parent, const QString &text, const QRect &geometry);
 QPushButton *makeColorButton(QWidget *parent, OleColor color, const QRect &geometry);
 QGroupBox *makeFrame(QWidget *parent, const QString &title, const QRect &geometry);

@@ -2,7 +2,8 @@
 // assets/faruna.png) as C++ data for app/BuiltinArt: each picture's colours and its pixels as runs
 // of one colour, left to right and top to bottom. Run by the build, so the program makes its
 // pictures from a few kilobytes of runs without a PNG decoder, and the committed PNG files stay
-// the pictures' one source (tools/panelart draws them).
+// the pictures' one source (tools/panelart draws them). A PICTURE starting with ":/" is one of
+// Qt's own resources (the Fusion style's group-box frame), decoded here by the same Qt.
 
 #include <QFile>
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <QSaveFile>
 #include <QString>
 #include <QTextStream>
+#include <QWidget>
 #include <cstdio>
 #include <vector>
 
@@ -75,6 +77,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "artgen: cannot write %s\n", argv[1]);
         return 1;
     }
+    // Qt's style pictures are resources of the Widgets library, registered once it is loaded:
+    // a use of it keeps the library among the program's own.
+    static const QMetaObject *volatile widgets = &QWidget::staticMetaObject;
+    if (!widgets)
+        return 1;
     QTextStream out(&file);
     out << "// Made by the build (tools/artgen) from the pictures in assets/; do not edit.\n\n"
            "#include \"app/BuiltinArtData.h\"\n\n"
