@@ -92,6 +92,53 @@ std::unique_ptr<JTalkEngine> makeEngine(benchmark::State &state)
     return engine;
 }
 
+// The moments the mixer mixed a period, from its output tap (which must only copy).
+class PeriodClock
+{
+public:
+    PeriodClock()
+    {
+        AudioMixer::instance().setOutputTap([this](const float *, int, std::uint64_t) {
+            if (m_count < m_times.size())
+                m_times[m_count++] = AudioMixer::Clock::now();
+        });
+    }
+    ~PeriodClock() { AudioMixer::instance().setOutputTap({}); }
+    // The longest time between two periods mixed, in milliseconds.
+    double longestMs()
+    {
+        AudioMixer::instance().setOutputTap({});
+        double longest = 0;
+        for (std::size_t i = 1; i < m_count; ++i)
+            longest = std::max(
+                longest,
+                std::chrono::duration<double, std::milli>(m_times[i] - m_times[i - 1]).count());
+        return longest;
+    }
+
+private:
+    std::vector<AudioMixer::Clock::time_point> m_times =
+        std::vector<AudioMixer::Clock::time_point>(1 << 16);
+    std::size_t m_count = 0; // under the mixer's lock
+};
+
+// The goal: heard in the first buffer's time after the press.
+bool late(double seconds)
+{
+    return seconds * AudioMixer::instance().sampleRate() > AudioMixer::BufferFrames;
+}
+
+// What every press measure reports beside its latencies: the goal, the device's period, the
+// longest time between two periods and whether the audio thread ran at a real-time priority.
+void reportDevice(benchmark::State &state, PeriodClock &periods)
+{
+    const AudioMixer &mixer = AudioMixer::instance();
+    state.counters["buffer_ms"] = 1000.0 * AudioMixer::BufferFrames / mixer.sampleRate();
+    state.counters["period_ms"] = 1000.0 * mixer.bufferFrames() / mixer.sampleRate();
+    state.counters["longest_period_ms"] = periods.longestMs();
+    state.counters["realtime"] = mixer.audioThreadRealTime() ? 1 : 0;
+}
+
 void report(benchmark::State &state, std::vector<double> ms)
 {
     std::sort(ms.begin(), ms.end());
@@ -115,6 +162,7 @@ void PreparedPressToFirstSample(benchmark::State &state)
     std::uniform_int_distribution<int> phase(0, 11000);
     std::vector<double> latencies;
     std::uint64_t lateStarts = 0;
+    PeriodClock periods;
     for (auto _ : state) {
         std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
         const auto pressed = AudioMixer::Clock::now();
@@ -125,12 +173,11 @@ void PreparedPressToFirstSample(benchmark::State &state)
         const double seconds = std::chrono::duration<double>(*start - pressed).count();
         state.SetIterationTime(std::max(seconds, 0.0));
         latencies.push_back(seconds * 1000);
-        // Heard in the first buffer mixed after the press, not a later one.
-        lateStarts += seconds * mixer.sampleRate() > mixer.bufferFrames();
+        lateStarts += late(seconds);
         engine->Stop();
     }
     report(state, latencies);
-    state.counters["buffer_ms"] = 1000.0 * mixer.bufferFrames() / mixer.sampleRate();
+    reportDevice(state, periods);
     state.counters["late_starts"] = double(lateStarts);
     engine.reset();
     mixer.close();
@@ -404,6 +451,7 @@ void StopKeyToChime(benchmark::State &state)
     std::uniform_int_distribution<int> phase(0, 11000);
     std::vector<double> latencies;
     std::uint64_t lateStarts = 0;
+    PeriodClock periods;
     for (auto _ : state) {
         std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
         const auto pressed = AudioMixer::Clock::now();
@@ -414,12 +462,12 @@ void StopKeyToChime(benchmark::State &state)
         const double seconds = std::chrono::duration<double>(*start - pressed).count();
         state.SetIterationTime(std::max(seconds, 0.0));
         latencies.push_back(seconds * 1000);
-        lateStarts += seconds * mixer.sampleRate() > mixer.bufferFrames();
+        lateStarts += late(seconds);
         engine->Stop();
         rig.putOut();
     }
     report(state, latencies);
-    state.counters["buffer_ms"] = 1000.0 * mixer.bufferFrames() / mixer.sampleRate();
+    reportDevice(state, periods);
     state.counters["late_starts"] = double(lateStarts);
     mixer.close();
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The simulator's loudspeaker: one SDL audio device, opened on first use, and the mixer that
-// adds every playing sound into it. Mixing runs on SDL's audio thread, one buffer at a time;
-// every change made from the user-interface thread takes effect at the next buffer, so a sound
-// starts, stops or restarts within one buffer of the command.
+// adds every playing sound into it. Mixing runs on SDL's audio thread, one device period at a
+// time, at a real-time priority where the system allows it; every change made from the
+// user-interface thread takes effect at the next period, so a sound starts, stops or restarts
+// within one period of the command.
 //
 // Two kinds of sound are mixed: voices, each playing a SampleBuffer held in memory (Wave files,
 // speech), and sources that render while they play (the MIDI synthesiser).
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -37,8 +39,16 @@ public:
 
     static constexpr int Channels = 2;
     static constexpr int PreferredRate = 48000;
-    // 512 frames at 48 kHz: a play command is heard within 10.7 ms.
+    // The longest a play command waits to be mixed: 512 frames, 10.7 ms at 48 kHz. The manual
+    // and offline clocks mix in blocks of this size.
     static constexpr int BufferFrames = 512;
+    // The sound device's period on the live clock: half a buffer, so that a command made just
+    // after the device took a period (5.3 ms at 48 kHz) is still mixed well within BufferFrames,
+    // the audio thread's wake-up included.
+    static constexpr int DevicePeriodFrames = BufferFrames / 2;
+    // The audio thread's round-robin real-time priority: above every ordinary thread, whatever
+    // the machine's load, and below the kernel's interrupt threads (50).
+    static constexpr int AudioThreadPriority = 20;
 
     // Where a voice first produced sound: the frame of the mixed output since the device
     // opened, and when the buffer holding it was mixed.
@@ -61,7 +71,12 @@ public:
     void close();
     bool isOpen() const;
     int sampleRate() const; // 0 while closed
+    // Frames mixed at a time: the device's period (DevicePeriodFrames asked for) on the live
+    // clock, BufferFrames on the manual and offline clocks.
     int bufferFrames() const;
+    // Whether the audio thread runs at AudioThreadPriority (known after its first period): false
+    // where the system refuses it, and it keeps SDL's own priority.
+    bool audioThreadRealTime() const;
 
     // A voice holds its samples and a play position; it sounds only once started.
     VoiceId addVoice(std::shared_ptr<const SampleBuffer> samples);
@@ -138,6 +153,7 @@ private:
     bool m_failed = false;
     int m_rate = 0;
     int m_bufferFrames = BufferFrames;
+    std::atomic<bool> m_realTime{false};
     bool m_manualClock = false;
     bool m_manualActive = false;
     bool m_releaseClock = false;

@@ -121,12 +121,27 @@ void JTalkEngine::speakWith(const QString &text, const VoiceSettings &settings)
 
 void JTalkEngine::speakAfter(std::shared_ptr<const SampleBuffer> lead, const QString &text)
 {
+    if (lead && lead == m_lead) {
+        // Started by playLead(): the text goes on from it, even when it has ended already.
+        m_lead.reset();
+        start(text, m_settings, true);
+        return;
+    }
     Stop();
     if (!AudioMixer::instance().open() || !lead) {
         start(text, m_settings, false);
         return;
     }
     start(text, m_settings, m_channel.play(std::move(lead)));
+}
+
+bool JTalkEngine::playLead(std::shared_ptr<const SampleBuffer> lead)
+{
+    Stop();
+    if (!lead || !m_channel.play(lead))
+        return false;
+    m_lead = std::move(lead);
+    return true;
 }
 
 void JTalkEngine::start(const QString &text, const VoiceSettings &settings, bool afterLead)
@@ -161,6 +176,7 @@ void JTalkEngine::start(const QString &text, const VoiceSettings &settings, bool
 
 void JTalkEngine::Stop()
 {
+    m_lead.reset();
     m_wanted.clear();
     m_wantedAfterLead = false;
     m_channel.stop();

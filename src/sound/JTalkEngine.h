@@ -52,6 +52,7 @@ public:
     void prepare(const QStringList &texts) override;
     void keepPrepared(const QStringList &texts) override;
     void speakAfter(std::shared_ptr<const SampleBuffer> lead, const QString &text) override;
+    bool playLead(std::shared_ptr<const SampleBuffer> lead) override;
     void setReadings(std::shared_ptr<const Readings> readings) override;
     VoiceSettings voiceSettings() const override { return m_settings; }
     void setVoiceSettings(const VoiceSettings &settings) override;
@@ -149,6 +150,8 @@ private:
     quint64 m_order = 0;
 
     QString m_wanted; // the key to play as soon as it is synthesised
+    // The lead playLead() started, until the next speech or stop.
+    std::shared_ptr<const SampleBuffer> m_lead;
     SpeechChannel m_channel;
     bool m_paused = false;
 

@@ -6,9 +6,14 @@
 #include "sound/SoundFont.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <limits>
+#include <pthread.h>
+#include <sched.h>
+#include <thread>
 
 using namespace faruna;
 using namespace faruna::test;
@@ -193,6 +198,77 @@ TEST(SoundFontPlaces, DebianPlacesInOrderAndOnlyRealSoundFonts)
     EXPECT_EQ(findSoundFonts(), (QStringList{other, font}));
     setSoundFontPlaces({});
     EXPECT_EQ(soundFontPlaces(), defaultSoundFontPlaces());
+}
+
+// The scheduling class and real-time priority of this process's thread named `name`, from
+// /proc; nothing when there is no such thread.
+std::optional<std::pair<int, int>> threadScheduling(const QString &name)
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
+        if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+            continue;
+        if (!QString::fromUtf8(comm.readAll()).trimmed().startsWith(name))
+            continue;
+        // The fields after the command's closing parenthesis; rt_priority and policy are the
+        // 40th and 41st of the whole line.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 39)
+            return std::nullopt;
+        return std::make_pair(fields[38].toInt(), fields[37].toInt());
+    }
+    return std::nullopt;
+}
+
+// Whether this process may put a thread on the round-robin class at all.
+bool realTimeAllowed()
+{
+    bool allowed = false;
+    std::thread probe([&] {
+        sched_param parameter{};
+        parameter.sched_priority = 1;
+        allowed = pthread_setschedparam(pthread_self(), SCHED_RR, &parameter) == 0;
+    });
+    probe.join();
+    return allowed;
+}
+
+TEST(LiveMixer, MixesInHalfABufferOnARealTimeAudioThread)
+{
+    QTemporaryDir dir;
+    AudioMixer &mixer = AudioMixer::instance();
+    mixer.close();
+    // The disk driver paced like a sound card, on the live clock as the program plays.
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(dir.filePath(QStringLiteral("out.f32"))));
+    qunsetenv("SDL_DISKAUDIODELAY");
+    mixer.setManualClock(false);
+    ASSERT_TRUE(mixer.open());
+    EXPECT_EQ(mixer.bufferFrames(), AudioMixer::DevicePeriodFrames);
+    EXPECT_EQ(2 * mixer.bufferFrames(), AudioMixer::BufferFrames);
+    // A few periods mixed: the audio thread has set itself up.
+    const auto started = std::chrono::steady_clock::now();
+    while (mixer.framesRendered() < std::uint64_t(4 * mixer.bufferFrames()) &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(10))
+        QThread::yieldCurrentThread();
+    ASSERT_GE(mixer.framesRendered(), std::uint64_t(4 * mixer.bufferFrames()));
+    const auto scheduling = threadScheduling(QStringLiteral("SDLAudioP"));
+    const bool allowed = realTimeAllowed();
+    const bool realTime = mixer.audioThreadRealTime();
+    mixer.close();
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    ASSERT_TRUE(scheduling);
+    if (!allowed) {
+        EXPECT_FALSE(realTime);
+        EXPECT_EQ(scheduling->first, SCHED_OTHER);
+        GTEST_SKIP() << "this user may not use real-time priorities";
+    }
+    EXPECT_TRUE(realTime);
+    EXPECT_EQ(scheduling->first, SCHED_RR);
+    EXPECT_EQ(scheduling->second, AudioMixer::AudioThreadPriority);
 }
 
 } // namespace
