@@ -534,15 +534,30 @@ BENCHMARK(StopChimeEndToAnnouncement)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+// This process's resident memory in bytes, from /proc.
+double residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
+    }
+    return 0;
+}
+
 // The tape of a route of 301 stops built from the stop names and prepared in the background,
 // while a 1 ms timer runs on the window's thread: the time to build it, to prepare it (as far
-// as the speech cache holds), and the largest gap of the event loop meanwhile.
+// as the speech cache holds), the largest gap of the event loop meanwhile, and the memory the
+// prepared speech takes (the cache's own count, and how much the process grew).
 void GeneratedTape301Stops(benchmark::State &state)
 {
     auto engine = makeEngine(state);
     if (!engine)
         return;
     for (auto _ : state) {
+        const double residentBefore = residentBytes();
         QStringList stops;
         for (int i = 0; i < 301; ++i)
             stops << QStringLiteral("市役所前%1番").arg(i + 1);
@@ -590,6 +605,9 @@ void GeneratedTape301Stops(benchmark::State &state)
         state.counters["build_and_hand_over_ms"] = builtMs;
         state.counters["prepared_s"] = lastMadeMs / 1000.0;
         state.counters["largest_loop_gap_ms"] = largestGapMs;
+        state.counters["cache_MiB"] = double(engine->cacheBytes()) / (1 << 20);
+        state.counters["cache_limit_MiB"] = double(JTalkEngine::MaxCacheBytes) / (1 << 20);
+        state.counters["resident_growth_MiB"] = (residentBytes() - residentBefore) / (1 << 20);
     }
     engine.reset();
     AudioMixer::instance().close();

@@ -371,9 +371,7 @@ void AudioMixer::render(float *out, int frames)
             continue;
         const std::size_t total = voice.samples->frames();
         const std::size_t count = std::min<std::size_t>(frames, total - voice.position);
-        const float *from = voice.samples->data() + voice.position * Channels;
-        for (std::size_t i = 0; i < count * Channels; ++i)
-            out[i] += from[i];
+        voice.samples->addTo(out, voice.position, count);
         if (!voice.start)
             voice.start = VoiceStart{m_framesRendered, now};
         voice.position += count;

@@ -30,7 +30,8 @@ class JTalkEngine : public QObject, public SpeechEngine
     Q_OBJECT
 
 public:
-    // Spoken sound the cache keeps, in bytes (about 11 minutes of speech).
+    // Spoken sound the cache keeps, in bytes: about 46 minutes of speech held as one 16-bit
+    // channel at 48 kHz (the 301 entries of the longest generated tape take about a third).
     static constexpr qint64 MaxCacheBytes = qint64(256) << 20;
     // Synthesiser processes at once, the tape's preparation (one at a time) included. A process
     // being killed still counts until it has ended.
@@ -63,6 +64,8 @@ public:
     const QStringList &voices() const { return m_voices; }
     // The bytes of sound the cache may hold; MaxCacheBytes unless a test wants a small cache.
     void setCacheLimit(qint64 bytes) { m_cacheLimit = bytes; }
+    // The bytes of sound the cache holds now.
+    qint64 cacheBytes() const { return m_cacheBytes; }
 
 signals:
     // A text has been synthesised (or failed to be) and is in the cache.

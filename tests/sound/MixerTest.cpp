@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
 #include <pthread.h>
@@ -94,6 +95,33 @@ TEST_F(Mixer, OutputIsLimitedAndStereoIsKept)
     EXPECT_EQ(spans(right), (std::vector<Span>{{-0.375f, Buffer}, {0.0f, Buffer}}));
 }
 
+TEST_F(Mixer, CompactSpeechIsHeardOnBothSidesAsItsStereoFloatWould)
+{
+    // A rising ramp of 16-bit samples, so that every frame differs.
+    std::vector<std::int16_t> pcm;
+    for (int i = 0; i < 3 * Buffer; ++i)
+        pcm.push_back(std::int16_t(i * 20 - 15000));
+    const QByteArray wave = waveBytes(pcm, rate());
+    const auto compact = SampleBuffer::speechFromWave(wave, rate());
+    const auto plain = SampleBuffer::fromWave(wave, rate());
+    ASSERT_TRUE(compact && plain);
+    ASSERT_TRUE(compact->isCompact());
+    m_mixer.playBuffer(compact);
+    render(3 * Buffer);
+    // Mixed from the second buffer on: the same buffer, at a distance from the first one.
+    m_mixer.playBuffer(plain);
+    render(4 * Buffer);
+    const auto left = output(Take::Left);
+    const auto right = output(Take::Right);
+    ASSERT_EQ(left.size(), std::size_t(7 * Buffer));
+    for (std::size_t i = 0; i < pcm.size(); ++i) {
+        ASSERT_EQ(left[i], plain->data()[i * 2]) << i;
+        ASSERT_EQ(right[i], plain->data()[i * 2 + 1]) << i;
+        ASSERT_EQ(left[3 * Buffer + i], left[i]) << i;
+        ASSERT_EQ(right[3 * Buffer + i], right[i]) << i;
+    }
+}
+
 TEST(SoftLimiterCurve, QuietSamplesPassAndLoudOnesBendBelowFullScale)
 {
     // Below -1 dBFS nothing changes, bit for bit.
@@ -155,6 +183,84 @@ TEST(SampleBufferConversion, RatesAndFormatsBecomeStereoFloat)
     // Longer than the mixer keeps: refused, not held.
     const std::vector<std::int16_t> huge(std::size_t(SampleBuffer::MaxSeconds * 8000) + 8000);
     EXPECT_FALSE(SampleBuffer::fromPcm16(huge.data(), huge.size(), 1, 8000, 48000));
+}
+
+TEST(SampleBufferConversion, SpeechIsHeldAsOneSixteenBitChannelAQuarterOfTheSize)
+{
+    // A full-scale square wave: resampled, its edges overshoot full scale.
+    std::vector<std::int16_t> square;
+    for (int i = 0; i < 2205; ++i)
+        square.push_back((i / 20) % 2 ? std::int16_t(-32768) : std::int16_t(32767));
+    std::vector<std::int16_t> stereo;
+    for (int i = 0; i < 480; ++i)
+        stereo.insert(stereo.end(), {std::int16_t(8192), std::int16_t(-4096)});
+    const struct
+    {
+        const char *name;
+        QByteArray wave;
+        float tolerance; // from the stereo float conversion's left, clipped to 16 bits
+        bool overshoots; // the float conversion passes full scale
+    } cases[] = {
+        {"mono at the device rate", waveBytes(level(0.25, 480) + level(-0.5, 480), 48000), 0.0f,
+         false},
+        {"mono resampled", waveBytes(square, 22050), 1.0f / 32768, true},
+        {"stereo", waveBytes(stereo, 48000, 2), 0.0f, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto plain = SampleBuffer::fromWave(c.wave, 48000);
+        const auto compact = SampleBuffer::speechFromWave(c.wave, 48000);
+        ASSERT_TRUE(plain && compact);
+        EXPECT_TRUE(compact->isCompact());
+        EXPECT_FALSE(plain->isCompact());
+        EXPECT_EQ(compact->data(), nullptr);
+        ASSERT_EQ(compact->frames(), plain->frames());
+        EXPECT_EQ(compact->bytes(), compact->frames() * 2);
+        EXPECT_EQ(plain->bytes(), plain->frames() * 8);
+        const float *first = plain->data();
+        const float *last = first + plain->frames() * 2;
+        EXPECT_EQ(std::any_of(first, last, [](float v) { return std::fabs(v) > 1.0f; }),
+                  c.overshoots);
+        for (std::size_t i = 0; i < plain->frames(); ++i) {
+            const float want = std::clamp(0.5f * (plain->sample(i, 0) + plain->sample(i, 1)), -1.0f,
+                                          32767.0f / 32768);
+            ASSERT_NEAR(compact->sample(i, 0), want, c.tolerance) << i;
+            ASSERT_EQ(compact->sample(i, 1), compact->sample(i, 0)) << i;
+        }
+    }
+    // The stereo file's two sides meet in the middle: (0.25 - 0.125) / 2.
+    const auto mean = SampleBuffer::speechFromWave(waveBytes(stereo, 48000, 2), 48000);
+    EXPECT_EQ(mean->sample(0, 0), 0.0625f);
+    EXPECT_FALSE(SampleBuffer::speechFromWave(QByteArray("RIFF"), 48000));
+}
+
+TEST(SampleBufferConversion, JoinedSoundsFollowEachOtherInTheirForm)
+{
+    const auto a = SampleBuffer::speechFromWave(waveBytes(level(0.25, 3), 48000), 48000);
+    const auto b = SampleBuffer::speechFromWave(waveBytes(level(-0.5, 2), 48000), 48000);
+    const auto plain = std::make_shared<SampleBuffer>(std::vector<float>{0.125f, -0.125f}, 48000);
+    const auto other = SampleBuffer::speechFromWave(waveBytes(level(0.25, 3), 24000), 24000);
+    const auto values = [](const SampleBuffer &buffer, int channel) {
+        std::vector<float> v;
+        for (std::size_t i = 0; i < buffer.frames(); ++i)
+            v.push_back(buffer.sample(i, channel));
+        return v;
+    };
+
+    const auto speech = SampleBuffer::joined({a, nullptr, b});
+    ASSERT_TRUE(speech);
+    EXPECT_TRUE(speech->isCompact());
+    EXPECT_EQ(values(*speech, 0), (std::vector<float>{0.25f, 0.25f, 0.25f, -0.5f, -0.5f}));
+
+    const auto mixed = SampleBuffer::joined({a, plain});
+    ASSERT_TRUE(mixed);
+    EXPECT_FALSE(mixed->isCompact());
+    EXPECT_EQ(values(*mixed, 0), (std::vector<float>{0.25f, 0.25f, 0.25f, 0.125f}));
+    EXPECT_EQ(values(*mixed, 1), (std::vector<float>{0.25f, 0.25f, 0.25f, -0.125f}));
+
+    EXPECT_FALSE(SampleBuffer::joined({a, other}));
+    EXPECT_FALSE(SampleBuffer::joined({nullptr}));
+    EXPECT_FALSE(SampleBuffer::joined({}));
 }
 
 TEST(SampleBufferConversion, RatesOutsideOneHertzTo384KilohertzAreBadFiles)
