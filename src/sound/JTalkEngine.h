@@ -31,7 +31,7 @@ class JTalkEngine : public QObject, public SpeechEngine
 
 public:
     // Spoken sound the cache keeps, in bytes: about 46 minutes of speech held as one 16-bit
-    // channel at 48 kHz (the 301 entries of the longest generated tape take about a third).
+    // channel at 48 kHz (the generated tape of a 301-stop route takes about 106 MiB).
     static constexpr qint64 MaxCacheBytes = qint64(256) << 20;
     // Synthesiser processes at once, the tape's preparation (one at a time) included. A process
     // being killed still counts until it has ended.
