@@ -262,9 +262,9 @@ void AudioMixer::detach(AudioSource *source)
     m_sources.erase(std::remove(m_sources.begin(), m_sources.end(), source), m_sources.end());
 }
 
-std::unique_lock<std::mutex> AudioMixer::lock() const
+AudioMixer::Lock AudioMixer::lock() const
 {
-    return std::unique_lock(m_mutex);
+    return Lock(m_mutex);
 }
 
 void AudioMixer::setManualClock(bool manual)
@@ -402,7 +402,7 @@ const AudioMixer::Voice *AudioMixer::findVoice(VoiceId id) const
     return const_cast<AudioMixer *>(this)->findVoice(id);
 }
 
-void AudioMixer::dropFinished(std::unique_lock<std::mutex> &held)
+void AudioMixer::dropFinished(Lock &held)
 {
     std::vector<std::shared_ptr<const SampleBuffer>> released;
     for (auto it = m_voices.begin(); it != m_voices.end();) {

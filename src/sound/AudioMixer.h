@@ -8,8 +8,10 @@
 // Two kinds of sound are mixed: voices, each playing a SampleBuffer held in memory (Wave files,
 // speech), and sources that render while they play (the MIDI synthesiser).
 
+#include "PriorityMutex.h"
 #include <atomic>
 #include <chrono>
+
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -35,6 +37,7 @@ class AudioMixer
 {
 public:
     using VoiceId = std::uint64_t; // 0 is no voice
+    using Lock = std::unique_lock<PriorityMutex>;
     using Clock = std::chrono::steady_clock;
 
     static constexpr int Channels = 2;
@@ -96,7 +99,7 @@ public:
     void attach(AudioSource *source);
     void detach(AudioSource *source);
     // Holds the mixer between two buffers, for sources that change what they render.
-    std::unique_lock<std::mutex> lock() const;
+    Lock lock() const;
 
     // With the manual clock (chosen before open), the device mixes only the buffers that
     // advance() asks for, so tests and benchmarks see exact frame positions.
@@ -145,10 +148,10 @@ private:
     Voice *findVoice(VoiceId id);
     const Voice *findVoice(VoiceId id) const;
     // Drops finished one-shot voices; their buffers are freed here, not on the audio thread.
-    void dropFinished(std::unique_lock<std::mutex> &held);
+    void dropFinished(Lock &held);
 
-    mutable std::mutex m_mutex;
-    std::condition_variable m_clockChanged;
+    mutable PriorityMutex m_mutex;
+    std::condition_variable_any m_clockChanged;
     std::uint32_t m_device = 0;
     bool m_failed = false;
     int m_rate = 0;

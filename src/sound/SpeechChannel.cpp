@@ -87,7 +87,7 @@ void SpeechChannel::mix(float *out, int frames)
     }
 }
 
-void SpeechChannel::releaseHeard(std::unique_lock<std::mutex> &held)
+void SpeechChannel::releaseHeard(AudioMixer::Lock &held)
 {
     std::vector<std::shared_ptr<const SampleBuffer>> heard;
     heard.swap(m_heard);

@@ -1,6 +1,7 @@
 // The mixer itself, as the speech engine uses it: in-memory buffers played, cut and finished.
 
 #include "SoundTestSupport.h"
+#include "sound/PriorityMutex.h"
 #include "sound/SampleBuffer.h"
 #include "sound/SoftLimiter.h"
 #include "sound/SoundFont.h"
@@ -15,6 +16,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace faruna;
 using namespace faruna::test;
@@ -306,22 +308,28 @@ TEST(SoundFontPlaces, DebianPlacesInOrderAndOnlyRealSoundFonts)
     EXPECT_EQ(soundFontPlaces(), defaultSoundFontPlaces());
 }
 
-// The scheduling class and real-time priority of this process's thread named `name`, from
-// /proc; nothing when there is no such thread.
+// The fields of /proc/self/task/<task>/stat after the command's closing parenthesis: field N of
+// the whole line is at N - 3 (priority 18, real-time priority 40, scheduling class 41).
+QList<QByteArray> taskStat(const QString &task)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2).split(' ');
+}
+
+// The scheduling class and real-time priority of this process's thread named `name`; nothing
+// when there is no such thread.
 std::optional<std::pair<int, int>> threadScheduling(const QString &name)
 {
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-        QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
-        if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+        if (!comm.open(QIODevice::ReadOnly) ||
+            !QString::fromUtf8(comm.readAll()).trimmed().startsWith(name))
             continue;
-        if (!QString::fromUtf8(comm.readAll()).trimmed().startsWith(name))
-            continue;
-        // The fields after the command's closing parenthesis; rt_priority and policy are the
-        // 40th and 41st of the whole line.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        const QList<QByteArray> fields = taskStat(task);
         if (fields.size() < 39)
             return std::nullopt;
         return std::make_pair(fields[38].toInt(), fields[37].toInt());
@@ -340,6 +348,42 @@ bool realTimeAllowed()
     });
     probe.join();
     return allowed;
+}
+
+TEST(PriorityMutexLock, AHolderRunsAtTheRealTimeWaitersPriorityUntilItLetsGo)
+{
+    if (!realTimeAllowed())
+        GTEST_SKIP() << "this user may not use real-time priorities";
+    PriorityMutex mutex;
+    ASSERT_TRUE(mutex.inheritsPriority());
+    const QString self = QString::number(gettid());
+    const auto priority = [&] { return taskStat(self).value(15).toInt(); };
+    const int own = priority();
+    // The kernel's priority of a round-robin thread at level p.
+    const int boosted = -1 - AudioMixer::AudioThreadPriority;
+    mutex.lock();
+    std::atomic<bool> entered{false};
+    std::thread waiter([&] {
+        sched_param parameter{};
+        parameter.sched_priority = AudioMixer::AudioThreadPriority;
+        pthread_setschedparam(pthread_self(), SCHED_RR, &parameter);
+        mutex.lock();
+        entered = true;
+        mutex.unlock();
+    });
+    // Until the waiter blocks on the lock and lends its priority to this thread.
+    const auto started = std::chrono::steady_clock::now();
+    while (priority() != boosted &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(10))
+        QThread::yieldCurrentThread();
+    EXPECT_EQ(priority(), boosted);
+    EXPECT_FALSE(entered);
+    mutex.unlock();
+    waiter.join();
+    EXPECT_TRUE(entered);
+    EXPECT_EQ(priority(), own);
+    EXPECT_TRUE(mutex.try_lock());
+    mutex.unlock();
 }
 
 TEST(LiveMixer, MixesInHalfABufferOnARealTimeAudioThread)
