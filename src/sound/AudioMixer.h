@@ -9,9 +9,9 @@
 // speech), and sources that render while they play (the MIDI synthesiser).
 
 #include "PriorityMutex.h"
+
 #include <atomic>
 #include <chrono>
-
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
