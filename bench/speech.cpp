@@ -435,8 +435,10 @@ struct StopRig
     StopAnnouncer announcer;
 };
 
-// From the stop button's press (what its key runs) through the controller, the model and the
-// announcer to the mixing of the buffer that holds the chime's first sample.
+// From the stop button's press (what its key runs) to the mixing of the period that holds the
+// chime's first sample; the request goes on through the controller, the model and the announcer,
+// which add the announcement. A press lands at a random moment of the device's period; late: not
+// mixed within one buffer's time (10.7 ms at 48 kHz).
 void StopKeyToChime(benchmark::State &state)
 {
     auto engine = makeEngine(state);
