@@ -277,6 +277,36 @@ TEST_F(StopChimeOutput, AnAnnouncementNotYetMadeWaitsForTheChimeAndDoesNotCutIt)
     EXPECT_GE(first, chime);
 }
 
+TEST_F(StopChimeOutput, TextAfterALeadStartedAheadFollowsItOnceEvenWhenItHasEnded)
+{
+    const auto want = expected(StopText);
+    ASSERT_TRUE(want);
+    JTalkEngine engine(m_setup, {m_voice}, {});
+    engine.keepPrepared({StopText});
+    ASSERT_TRUE(runEventsUntil([&] { return engine.isPrepared(StopText); }));
+    const std::size_t chime = m_chime->frames();
+
+    ASSERT_TRUE(engine.playLead(m_chime));
+    render(int(chime) + 2 * Buffer);
+    // The chime has ended: the text comes at once, and the chime is not heard again.
+    const std::size_t spoken = std::size_t(m_mixer.framesRendered());
+    engine.speakAfter(m_chime, StopText);
+    render(int(want->frames()) + 2 * Buffer);
+
+    // Stopped in between, the same lead is played again before the text.
+    ASSERT_TRUE(engine.playLead(m_chime));
+    engine.Stop();
+    const std::size_t again = std::size_t(m_mixer.framesRendered());
+    engine.speakAfter(m_chime, StopText);
+    render(int(chime + want->frames()) + 2 * Buffer);
+
+    const std::vector<float> out = output();
+    EXPECT_LT(distance(out, 0, *m_chime, chime), 1e-4);
+    EXPECT_LT(distance(out, spoken, *want, want->frames()), 1e-4);
+    EXPECT_LT(distance(out, again, *m_chime, chime), 1e-4);
+    EXPECT_LT(distance(out, again + chime, *want, want->frames()), 1e-4);
+}
+
 TEST_F(StopChimeOutput, TheReadingsDictionaryIsHeard)
 {
     // 放出 is read ほうしゅつ by the synthesiser's own dictionary; the readings say はなてん.
