@@ -92,6 +92,53 @@ std::unique_ptr<JTalkEngine> makeEngine(benchmark::State &state)
     return engine;
 }
 
+// The moments the mixer mixed a period, from its output tap (which must only copy).
+class PeriodClock
+{
+public:
+    PeriodClock()
+    {
+        AudioMixer::instance().setOutputTap([this](const float *, int, std::uint64_t) {
+            if (m_count < m_times.size())
+                m_times[m_count++] = AudioMixer::Clock::now();
+        });
+    }
+    ~PeriodClock() { AudioMixer::instance().setOutputTap({}); }
+    // The longest time between two periods mixed, in milliseconds.
+    double longestMs()
+    {
+        AudioMixer::instance().setOutputTap({});
+        double longest = 0;
+        for (std::size_t i = 1; i < m_count; ++i)
+            longest = std::max(
+                longest,
+                std::chrono::duration<double, std::milli>(m_times[i] - m_times[i - 1]).count());
+        return longest;
+    }
+
+private:
+    std::vector<AudioMixer::Clock::time_point> m_times =
+        std::vector<AudioMixer::Clock::time_point>(1 << 16);
+    std::size_t m_count = 0; // under the mixer's lock
+};
+
+// The goal: heard in the first buffer's time after the press.
+bool late(double seconds)
+{
+    return seconds * AudioMixer::instance().sampleRate() > AudioMixer::BufferFrames;
+}
+
+// What every press measure reports beside its latencies: the goal, the device's period, the
+// longest time between two periods and whether the audio thread ran at a real-time priority.
+void reportDevice(benchmark::State &state, PeriodClock &periods)
+{
+    const AudioMixer &mixer = AudioMixer::instance();
+    state.counters["buffer_ms"] = 1000.0 * AudioMixer::BufferFrames / mixer.sampleRate();
+    state.counters["period_ms"] = 1000.0 * mixer.bufferFrames() / mixer.sampleRate();
+    state.counters["longest_period_ms"] = periods.longestMs();
+    state.counters["realtime"] = mixer.audioThreadRealTime() ? 1 : 0;
+}
+
 void report(benchmark::State &state, std::vector<double> ms)
 {
     std::sort(ms.begin(), ms.end());
@@ -115,6 +162,7 @@ void PreparedPressToFirstSample(benchmark::State &state)
     std::uniform_int_distribution<int> phase(0, 11000);
     std::vector<double> latencies;
     std::uint64_t lateStarts = 0;
+    PeriodClock periods;
     for (auto _ : state) {
         std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
         const auto pressed = AudioMixer::Clock::now();
@@ -125,12 +173,11 @@ void PreparedPressToFirstSample(benchmark::State &state)
         const double seconds = std::chrono::duration<double>(*start - pressed).count();
         state.SetIterationTime(std::max(seconds, 0.0));
         latencies.push_back(seconds * 1000);
-        // Heard in the first buffer mixed after the press, not a later one.
-        lateStarts += seconds * mixer.sampleRate() > mixer.bufferFrames();
+        lateStarts += late(seconds);
         engine->Stop();
     }
     report(state, latencies);
-    state.counters["buffer_ms"] = 1000.0 * mixer.bufferFrames() / mixer.sampleRate();
+    reportDevice(state, periods);
     state.counters["late_starts"] = double(lateStarts);
     engine.reset();
     mixer.close();
@@ -388,8 +435,10 @@ struct StopRig
     StopAnnouncer announcer;
 };
 
-// From the stop button's press (what its key runs) through the controller, the model and the
-// announcer to the mixing of the buffer that holds the chime's first sample.
+// From the stop button's press (what its key runs) to the mixing of the period that holds the
+// chime's first sample; the request goes on through the controller, the model and the announcer,
+// which add the announcement. A press lands at a random moment of the device's period; late: not
+// mixed within one buffer's time (10.7 ms at 48 kHz).
 void StopKeyToChime(benchmark::State &state)
 {
     auto engine = makeEngine(state);
@@ -404,6 +453,7 @@ void StopKeyToChime(benchmark::State &state)
     std::uniform_int_distribution<int> phase(0, 11000);
     std::vector<double> latencies;
     std::uint64_t lateStarts = 0;
+    PeriodClock periods;
     for (auto _ : state) {
         std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
         const auto pressed = AudioMixer::Clock::now();
@@ -414,12 +464,12 @@ void StopKeyToChime(benchmark::State &state)
         const double seconds = std::chrono::duration<double>(*start - pressed).count();
         state.SetIterationTime(std::max(seconds, 0.0));
         latencies.push_back(seconds * 1000);
-        lateStarts += seconds * mixer.sampleRate() > mixer.bufferFrames();
+        lateStarts += late(seconds);
         engine->Stop();
         rig.putOut();
     }
     report(state, latencies);
-    state.counters["buffer_ms"] = 1000.0 * mixer.bufferFrames() / mixer.sampleRate();
+    reportDevice(state, periods);
     state.counters["late_starts"] = double(lateStarts);
     mixer.close();
 }
@@ -486,15 +536,30 @@ BENCHMARK(StopChimeEndToAnnouncement)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+// This process's resident memory in bytes, from /proc.
+double residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
+    }
+    return 0;
+}
+
 // The tape of a route of 301 stops built from the stop names and prepared in the background,
 // while a 1 ms timer runs on the window's thread: the time to build it, to prepare it (as far
-// as the speech cache holds), and the largest gap of the event loop meanwhile.
+// as the speech cache holds), the largest gap of the event loop meanwhile, and the memory the
+// prepared speech takes (the cache's own count, and how much the process grew).
 void GeneratedTape301Stops(benchmark::State &state)
 {
     auto engine = makeEngine(state);
     if (!engine)
         return;
     for (auto _ : state) {
+        const double residentBefore = residentBytes();
         QStringList stops;
         for (int i = 0; i < 301; ++i)
             stops << QStringLiteral("市役所前%1番").arg(i + 1);
@@ -542,6 +607,9 @@ void GeneratedTape301Stops(benchmark::State &state)
         state.counters["build_and_hand_over_ms"] = builtMs;
         state.counters["prepared_s"] = lastMadeMs / 1000.0;
         state.counters["largest_loop_gap_ms"] = largestGapMs;
+        state.counters["cache_MiB"] = double(engine->cacheBytes()) / (1 << 20);
+        state.counters["cache_limit_MiB"] = double(JTalkEngine::MaxCacheBytes) / (1 << 20);
+        state.counters["resident_growth_MiB"] = (residentBytes() - residentBefore) / (1 << 20);
     }
     engine.reset();
     AudioMixer::instance().close();

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <dlfcn.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
 
 namespace faruna {
 
@@ -32,6 +35,20 @@ void silenceAlsa()
         return true;
     }();
     (void)once;
+}
+
+// Puts the calling thread on the round-robin real-time class at `priority`, or at the highest
+// the user's limit allows when that is lower. False when the system refuses (an ordinary user
+// without a real-time allowance): the thread stays as it was.
+bool runInRealTime(int priority)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        rlim_t(priority) > limit.rlim_cur && limit.rlim_cur > 0)
+        priority = int(limit.rlim_cur);
+    sched_param parameter{};
+    parameter.sched_priority = priority;
+    return pthread_setschedparam(pthread_self(), SCHED_RR, &parameter) == 0;
 }
 
 } // namespace
@@ -83,7 +100,7 @@ bool AudioMixer::open()
     want.freq = PreferredRate;
     want.format = AUDIO_F32SYS;
     want.channels = Channels;
-    want.samples = BufferFrames;
+    want.samples = Uint16(m_manualClock ? BufferFrames : DevicePeriodFrames);
     want.callback = &AudioMixer::callback;
     want.userdata = this;
     SDL_AudioSpec have{};
@@ -95,6 +112,7 @@ bool AudioMixer::open()
         m_framesRendered = 0;
         m_recorded.clear();
     }
+    m_realTime = false;
     const SDL_AudioDeviceID device =
         sdl->SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device == 0) {
@@ -105,7 +123,7 @@ bool AudioMixer::open()
     {
         std::lock_guard guard(m_mutex);
         m_rate = have.freq;
-        m_bufferFrames = have.samples > 0 ? have.samples : BufferFrames;
+        m_bufferFrames = have.samples > 0 ? have.samples : want.samples;
         m_device = device;
     }
     sdl->SDL_PauseAudioDevice(device, 0);
@@ -157,6 +175,11 @@ int AudioMixer::bufferFrames() const
 {
     std::lock_guard guard(m_mutex);
     return m_bufferFrames;
+}
+
+bool AudioMixer::audioThreadRealTime() const
+{
+    return m_realTime;
 }
 
 AudioMixer::VoiceId AudioMixer::addVoice(std::shared_ptr<const SampleBuffer> samples)
@@ -239,9 +262,9 @@ void AudioMixer::detach(AudioSource *source)
     m_sources.erase(std::remove(m_sources.begin(), m_sources.end(), source), m_sources.end());
 }
 
-std::unique_lock<std::mutex> AudioMixer::lock() const
+AudioMixer::Lock AudioMixer::lock() const
 {
-    return std::unique_lock(m_mutex);
+    return Lock(m_mutex);
 }
 
 void AudioMixer::setManualClock(bool manual)
@@ -312,6 +335,11 @@ void AudioMixer::setOutputTap(OutputTap tap)
 void AudioMixer::callback(void *self, unsigned char *stream, int bytes)
 {
     auto *mixer = static_cast<AudioMixer *>(self);
+    // SDL gives its audio thread the best ordinary priority; how soon it wakes still depends on
+    // the machine's load (periods of 15 ms instead of 10.7 were measured at a load of 13). Asked
+    // once per thread: SDL makes a new one whenever the device opens.
+    thread_local const bool realTime = runInRealTime(AudioThreadPriority);
+    mixer->m_realTime = realTime;
     const int frames = bytes / int(sizeof(float) * Channels);
     std::unique_lock held(mixer->m_mutex);
     auto *out = reinterpret_cast<float *>(stream);
@@ -343,9 +371,7 @@ void AudioMixer::render(float *out, int frames)
             continue;
         const std::size_t total = voice.samples->frames();
         const std::size_t count = std::min<std::size_t>(frames, total - voice.position);
-        const float *from = voice.samples->data() + voice.position * Channels;
-        for (std::size_t i = 0; i < count * Channels; ++i)
-            out[i] += from[i];
+        voice.samples->addTo(out, voice.position, count);
         if (!voice.start)
             voice.start = VoiceStart{m_framesRendered, now};
         voice.position += count;
@@ -376,7 +402,7 @@ const AudioMixer::Voice *AudioMixer::findVoice(VoiceId id) const
     return const_cast<AudioMixer *>(this)->findVoice(id);
 }
 
-void AudioMixer::dropFinished(std::unique_lock<std::mutex> &held)
+void AudioMixer::dropFinished(Lock &held)
 {
     std::vector<std::shared_ptr<const SampleBuffer>> released;
     for (auto it = m_voices.begin(); it != m_voices.end();) {

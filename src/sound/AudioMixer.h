@@ -1,12 +1,16 @@
 #pragma once
 // The simulator's loudspeaker: one SDL audio device, opened on first use, and the mixer that
-// adds every playing sound into it. Mixing runs on SDL's audio thread, one buffer at a time;
-// every change made from the user-interface thread takes effect at the next buffer, so a sound
-// starts, stops or restarts within one buffer of the command.
+// adds every playing sound into it. Mixing runs on SDL's audio thread, one device period at a
+// time, at a real-time priority where the system allows it; every change made from the
+// user-interface thread takes effect at the next period, so a sound starts, stops or restarts
+// within one period of the command.
 //
 // Two kinds of sound are mixed: voices, each playing a SampleBuffer held in memory (Wave files,
 // speech), and sources that render while they play (the MIDI synthesiser).
 
+#include "PriorityMutex.h"
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -33,12 +37,21 @@ class AudioMixer
 {
 public:
     using VoiceId = std::uint64_t; // 0 is no voice
+    using Lock = std::unique_lock<PriorityMutex>;
     using Clock = std::chrono::steady_clock;
 
     static constexpr int Channels = 2;
     static constexpr int PreferredRate = 48000;
-    // 512 frames at 48 kHz: a play command is heard within 10.7 ms.
+    // The longest a play command waits to be mixed: 512 frames, 10.7 ms at 48 kHz. The manual
+    // and offline clocks mix in blocks of this size.
     static constexpr int BufferFrames = 512;
+    // The sound device's period on the live clock: half a buffer, so that a command made just
+    // after the device took a period (5.3 ms at 48 kHz) is still mixed well within BufferFrames,
+    // the audio thread's wake-up included.
+    static constexpr int DevicePeriodFrames = BufferFrames / 2;
+    // The audio thread's round-robin real-time priority: above every ordinary thread, whatever
+    // the machine's load, and below the kernel's interrupt threads (50).
+    static constexpr int AudioThreadPriority = 20;
 
     // Where a voice first produced sound: the frame of the mixed output since the device
     // opened, and when the buffer holding it was mixed.
@@ -61,7 +74,12 @@ public:
     void close();
     bool isOpen() const;
     int sampleRate() const; // 0 while closed
+    // Frames mixed at a time: the device's period (DevicePeriodFrames asked for) on the live
+    // clock, BufferFrames on the manual and offline clocks.
     int bufferFrames() const;
+    // Whether the audio thread runs at AudioThreadPriority (known after its first period): false
+    // where the system refuses it, and it keeps SDL's own priority.
+    bool audioThreadRealTime() const;
 
     // A voice holds its samples and a play position; it sounds only once started.
     VoiceId addVoice(std::shared_ptr<const SampleBuffer> samples);
@@ -81,7 +99,7 @@ public:
     void attach(AudioSource *source);
     void detach(AudioSource *source);
     // Holds the mixer between two buffers, for sources that change what they render.
-    std::unique_lock<std::mutex> lock() const;
+    Lock lock() const;
 
     // With the manual clock (chosen before open), the device mixes only the buffers that
     // advance() asks for, so tests and benchmarks see exact frame positions.
@@ -130,14 +148,15 @@ private:
     Voice *findVoice(VoiceId id);
     const Voice *findVoice(VoiceId id) const;
     // Drops finished one-shot voices; their buffers are freed here, not on the audio thread.
-    void dropFinished(std::unique_lock<std::mutex> &held);
+    void dropFinished(Lock &held);
 
-    mutable std::mutex m_mutex;
-    std::condition_variable m_clockChanged;
+    mutable PriorityMutex m_mutex;
+    std::condition_variable_any m_clockChanged;
     std::uint32_t m_device = 0;
     bool m_failed = false;
     int m_rate = 0;
     int m_bufferFrames = BufferFrames;
+    std::atomic<bool> m_realTime{false};
     bool m_manualClock = false;
     bool m_manualActive = false;
     bool m_releaseClock = false;

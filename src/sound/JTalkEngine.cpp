@@ -21,21 +21,12 @@ constexpr int DecodingThreads = 2;
 
 // The parts of one text as one sound, for the cache.
 std::shared_ptr<const SampleBuffer>
-concatenate(const std::vector<std::optional<std::shared_ptr<const SampleBuffer>>> &parts, int rate)
+concatenate(const std::vector<std::optional<std::shared_ptr<const SampleBuffer>>> &parts)
 {
-    std::size_t frames = 0;
+    std::vector<std::shared_ptr<const SampleBuffer>> made;
     for (const auto &part : parts)
-        frames += *part ? (*part)->frames() : 0;
-    if (frames == 0)
-        return nullptr;
-    auto samples = std::make_unique<float[]>(frames * SampleBuffer::Channels);
-    float *to = samples.get();
-    for (const auto &part : parts) {
-        if (*part)
-            to = std::copy((*part)->data(),
-                           (*part)->data() + (*part)->frames() * SampleBuffer::Channels, to);
-    }
-    return std::make_shared<SampleBuffer>(std::move(samples), frames, rate);
+        made.push_back(part.value_or(nullptr));
+    return SampleBuffer::joined(made);
 }
 
 } // namespace
@@ -121,12 +112,27 @@ void JTalkEngine::speakWith(const QString &text, const VoiceSettings &settings)
 
 void JTalkEngine::speakAfter(std::shared_ptr<const SampleBuffer> lead, const QString &text)
 {
+    if (lead && lead == m_lead) {
+        // Started by playLead(): the text goes on from it, even when it has ended already.
+        m_lead.reset();
+        start(text, m_settings, true);
+        return;
+    }
     Stop();
     if (!AudioMixer::instance().open() || !lead) {
         start(text, m_settings, false);
         return;
     }
     start(text, m_settings, m_channel.play(std::move(lead)));
+}
+
+bool JTalkEngine::playLead(std::shared_ptr<const SampleBuffer> lead)
+{
+    Stop();
+    if (!lead || !m_channel.play(lead))
+        return false;
+    m_lead = std::move(lead);
+    return true;
 }
 
 void JTalkEngine::start(const QString &text, const VoiceSettings &settings, bool afterLead)
@@ -161,6 +167,7 @@ void JTalkEngine::start(const QString &text, const VoiceSettings &settings, bool
 
 void JTalkEngine::Stop()
 {
+    m_lead.reset();
     m_wanted.clear();
     m_wantedAfterLead = false;
     m_channel.stop();
@@ -351,7 +358,8 @@ void JTalkEngine::runEnded(QProcess *process, bool succeeded)
     m_decoding.start([this, run] {
         const QByteArray wave = readOpenJTalkWave(run.waveFile);
         QFile::remove(run.waveFile);
-        auto samples = wave.isEmpty() ? nullptr : SampleBuffer::fromWave(wave, run.job.rate);
+        // Held as the synthesiser made it, one 16-bit channel: a quarter of the mixer's format.
+        auto samples = wave.isEmpty() ? nullptr : SampleBuffer::speechFromWave(wave, run.job.rate);
         QMetaObject::invokeMethod(
             this, [this, run, samples = std::move(samples)] { made(run, samples); },
             Qt::QueuedConnection);
@@ -399,7 +407,7 @@ void JTalkEngine::handOn()
     if (demand.handedOn < demand.parts.size())
         return;
     const QString text = demand.job.text;
-    store(demand.job.key, concatenate(demand.made, demand.job.rate));
+    store(demand.job.key, concatenate(demand.made));
     m_wanted.clear();
     m_wantedAfterLead = false;
     m_demand.reset();
@@ -411,7 +419,7 @@ void JTalkEngine::store(const QString &key, std::shared_ptr<const SampleBuffer> 
     // The oldest sound goes first when the cache is full.
     Cached cached;
     if (samples)
-        cached.bytes = qint64(samples->frames()) * SampleBuffer::Channels * qint64(sizeof(float));
+        cached.bytes = qint64(samples->bytes());
     cached.samples = std::move(samples);
     cached.order = ++m_order;
     if (const auto old = m_cache.constFind(key); old != m_cache.constEnd())

@@ -30,7 +30,8 @@ class JTalkEngine : public QObject, public SpeechEngine
     Q_OBJECT
 
 public:
-    // Spoken sound the cache keeps, in bytes (about 11 minutes of speech).
+    // Spoken sound the cache keeps, in bytes: about 46 minutes of speech held as one 16-bit
+    // channel at 48 kHz (the generated tape of a 301-stop route takes about 106 MiB).
     static constexpr qint64 MaxCacheBytes = qint64(256) << 20;
     // Synthesiser processes at once, the tape's preparation (one at a time) included. A process
     // being killed still counts until it has ended.
@@ -52,6 +53,7 @@ public:
     void prepare(const QStringList &texts) override;
     void keepPrepared(const QStringList &texts) override;
     void speakAfter(std::shared_ptr<const SampleBuffer> lead, const QString &text) override;
+    bool playLead(std::shared_ptr<const SampleBuffer> lead) override;
     void setReadings(std::shared_ptr<const Readings> readings) override;
     VoiceSettings voiceSettings() const override { return m_settings; }
     void setVoiceSettings(const VoiceSettings &settings) override;
@@ -62,6 +64,8 @@ public:
     const QStringList &voices() const { return m_voices; }
     // The bytes of sound the cache may hold; MaxCacheBytes unless a test wants a small cache.
     void setCacheLimit(qint64 bytes) { m_cacheLimit = bytes; }
+    // The bytes of sound the cache holds now.
+    qint64 cacheBytes() const { return m_cacheBytes; }
 
 signals:
     // A text has been synthesised (or failed to be) and is in the cache.
@@ -149,6 +153,8 @@ private:
     quint64 m_order = 0;
 
     QString m_wanted; // the key to play as soon as it is synthesised
+    // The lead playLead() started, until the next speech or stop.
+    std::shared_ptr<const SampleBuffer> m_lead;
     SpeechChannel m_channel;
     bool m_paused = false;
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -132,6 +133,111 @@ SampleBuffer::SampleBuffer(const std::vector<float> &interleaved, int rate)
 SampleBuffer::SampleBuffer(std::unique_ptr<float[]> interleaved, std::size_t frames, int rate)
     : m_samples(std::move(interleaved)), m_frames(frames), m_rate(rate)
 {
+}
+
+SampleBuffer::SampleBuffer(std::unique_ptr<std::int16_t[]> mono, std::size_t frames, int rate)
+    : m_mono(std::move(mono)), m_frames(frames), m_rate(rate)
+{
+}
+
+namespace {
+
+// SDL's own scale from 16-bit to float, so that a 16-bit sound held compact plays exactly as it
+// would have converted.
+constexpr float FromInt16 = 1.0f / 32768.0f;
+
+std::int16_t toInt16(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    return std::int16_t(std::clamp(std::nearbyint(value * 32768.0f), -32768.0f, 32767.0f));
+}
+
+} // namespace
+
+float SampleBuffer::sample(std::size_t frame, int channel) const
+{
+    if (frame >= m_frames || channel < 0 || channel >= Channels)
+        return 0.0f;
+    return m_mono ? float(m_mono[frame]) * FromInt16 : m_samples[frame * Channels + channel];
+}
+
+void SampleBuffer::addTo(float *out, std::size_t first, std::size_t count) const
+{
+    if (first >= m_frames)
+        return;
+    count = std::min(count, m_frames - first);
+    if (m_mono) {
+        const std::int16_t *from = m_mono.get() + first;
+        for (std::size_t i = 0; i < count; ++i) {
+            const float value = float(from[i]) * FromInt16;
+            out[2 * i] += value;
+            out[2 * i + 1] += value;
+        }
+        return;
+    }
+    const float *from = m_samples.get() + first * Channels;
+    for (std::size_t i = 0; i < count * Channels; ++i)
+        out[i] += from[i];
+}
+
+std::size_t SampleBuffer::bytes() const
+{
+    return m_mono ? m_frames * sizeof(std::int16_t) : m_frames * Channels * sizeof(float);
+}
+
+std::shared_ptr<const SampleBuffer> SampleBuffer::speechFromWave(const QByteArray &bytes, int rate)
+{
+    const std::shared_ptr<const SampleBuffer> stereo = fromWave(bytes, rate);
+    if (!stereo)
+        return nullptr;
+    const std::size_t frames = stereo->frames();
+    auto mono = std::unique_ptr<std::int16_t[]>(new std::int16_t[std::max<std::size_t>(1, frames)]);
+    const float *from = stereo->data();
+    for (std::size_t i = 0; i < frames; ++i)
+        mono[i] = toInt16(from[i * Channels] == from[i * Channels + 1]
+                              ? from[i * Channels]
+                              : 0.5f * (from[i * Channels] + from[i * Channels + 1]));
+    return std::make_shared<const SampleBuffer>(std::move(mono), frames, rate);
+}
+
+std::shared_ptr<const SampleBuffer>
+SampleBuffer::joined(const std::vector<std::shared_ptr<const SampleBuffer>> &parts)
+{
+    std::size_t frames = 0;
+    bool compact = true;
+    int rate = 0;
+    for (const auto &part : parts) {
+        if (!part)
+            continue;
+        if (rate && part->rate() != rate)
+            return nullptr;
+        rate = part->rate();
+        frames += part->frames();
+        compact = compact && part->isCompact();
+    }
+    if (frames == 0)
+        return nullptr;
+    std::size_t at = 0;
+    if (compact) {
+        auto mono = std::unique_ptr<std::int16_t[]>(new std::int16_t[frames]);
+        for (const auto &part : parts) {
+            if (part) {
+                std::copy_n(part->m_mono.get(), part->frames(), mono.get() + at);
+                at += part->frames();
+            }
+        }
+        return std::make_shared<const SampleBuffer>(std::move(mono), frames, rate);
+    }
+    auto samples = storage(frames * FrameBytes);
+    std::fill(samples.get(), samples.get() + frames * Channels, 0.0f);
+    for (const auto &part : parts) {
+        if (part) {
+            part->addTo(samples.get() + at * Channels, 0, part->frames());
+            at += part->frames();
+        }
+    }
+    return std::make_shared<const SampleBuffer>(std::move(samples), frames, rate);
 }
 
 std::shared_ptr<const SampleBuffer> SampleBuffer::fromWave(const QByteArray &bytes, int rate)

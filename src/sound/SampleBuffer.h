@@ -1,7 +1,9 @@
 #pragma once
-// A whole sound held in memory in the mixer's own format: interleaved stereo 32-bit float at
-// the device rate, so playing it is a plain copy. Made from a Wave file or from raw PCM (the
-// speech engine's output); converted whole, so the last milliseconds survive resampling.
+// A whole sound held in memory at the device rate: in the mixer's own format (interleaved
+// stereo 32-bit float), so playing it is a plain copy, or, for speech, as one 16-bit channel
+// heard on both sides, a quarter of the size, converted as it is mixed. Made from a Wave file or
+// from raw PCM (the speech engine's output); converted whole, so the last milliseconds survive
+// resampling.
 
 #include <QByteArray>
 #include <cstddef>
@@ -31,17 +33,36 @@ public:
                                                          std::size_t frames, int channels,
                                                          int sourceRate, int rate);
 
+    // A spoken text (mono): decoded and converted as fromWave() does, then held as one 16-bit
+    // channel (the mean of the two when the file has two).
+    static std::shared_ptr<const SampleBuffer> speechFromWave(const QByteArray &bytes, int rate);
+    // Sounds of one rate end to end, compact when every one of them is; nothing when they hold
+    // no frames or their rates differ.
+    static std::shared_ptr<const SampleBuffer>
+    joined(const std::vector<std::shared_ptr<const SampleBuffer>> &parts);
+
     // Already in the mixer's format.
     SampleBuffer(const std::vector<float> &interleaved, int rate);
     SampleBuffer(std::unique_ptr<float[]> interleaved, std::size_t frames, int rate);
+    // One 16-bit channel, heard on both sides.
+    SampleBuffer(std::unique_ptr<std::int16_t[]> mono, std::size_t frames, int rate);
 
+    // The samples in the mixer's format; nothing for a compact buffer.
     const float *data() const { return m_samples.get(); }
+    bool isCompact() const { return bool(m_mono); }
+    // Frame `frame` of channel 0 (left) or 1 (right), as the mixer hears it.
+    float sample(std::size_t frame, int channel) const;
+    // Adds frames [first, first + count) into `out`, interleaved stereo float.
+    void addTo(float *out, std::size_t first, std::size_t count) const;
     std::size_t frames() const { return m_frames; }
     int rate() const { return m_rate; }
     double durationMs() const { return m_rate ? m_frames * 1000.0 / m_rate : 0; }
+    // Memory the samples take.
+    std::size_t bytes() const;
 
 private:
     std::unique_ptr<float[]> m_samples;
+    std::unique_ptr<std::int16_t[]> m_mono;
     std::size_t m_frames = 0;
     int m_rate = 0;
 };

@@ -74,10 +74,7 @@ void SpeechChannel::mix(float *out, int frames)
     while (done < std::size_t(frames) && !m_parts.empty()) {
         const SampleBuffer &part = *m_parts.front();
         const std::size_t count = std::min(std::size_t(frames) - done, part.frames() - m_position);
-        const float *from = part.data() + m_position * SampleBuffer::Channels;
-        float *to = out + done * SampleBuffer::Channels;
-        for (std::size_t i = 0; i < count * SampleBuffer::Channels; ++i)
-            to[i] += from[i];
+        part.addTo(out + done * SampleBuffer::Channels, m_position, count);
         if (!m_started)
             m_started = AudioMixer::Clock::now();
         done += count;
@@ -90,7 +87,7 @@ void SpeechChannel::mix(float *out, int frames)
     }
 }
 
-void SpeechChannel::releaseHeard(std::unique_lock<std::mutex> &held)
+void SpeechChannel::releaseHeard(AudioMixer::Lock &held)
 {
     std::vector<std::shared_ptr<const SampleBuffer>> heard;
     heard.swap(m_heard);

@@ -36,7 +36,7 @@ public:
 
 private:
     // Parts already heard; freed on the caller's thread, never on the audio thread.
-    void releaseHeard(std::unique_lock<std::mutex> &held);
+    void releaseHeard(AudioMixer::Lock &held);
 
     bool m_attached = false;
     // Under the mixer's lock.

@@ -39,10 +39,20 @@ public:
     virtual void keepPrepared(const QStringList &texts) { (void)texts; }
     // Plays `lead` (a chime at the mixer's rate), then speaks text right after it, back to back
     // on the announcer's channel, cutting off whatever was being said. Without a lead, Speak.
+    // When playLead() has started this very lead and nothing has been said or stopped since,
+    // the text follows the lead playing already.
     virtual void speakAfter(std::shared_ptr<const SampleBuffer> lead, const QString &text)
     {
         (void)lead;
         Speak(text);
+    }
+    // Starts `lead` on the announcer's channel now, cutting off whatever was being said, for a
+    // speakAfter() of the same lead a moment later: the chime is heard before the text it leads
+    // has even been looked up. False when this engine cannot (nothing then plays).
+    virtual bool playLead(std::shared_ptr<const SampleBuffer> lead)
+    {
+        (void)lead;
+        return false;
     }
     // The readings dictionary every later text is read with; what was prepared is prepared
     // again with it. Nothing: no dictionary.

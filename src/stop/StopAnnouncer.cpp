@@ -2,6 +2,7 @@
 
 #include "app/Form1.h"
 #include "common/FileSystem.h"
+#include "common/Wait.h"
 #include "display/DisplayController.h"
 #include "display/DisplayModel.h"
 #include "settings/ModelSettings.h"
@@ -121,21 +122,78 @@ void StopAnnouncer::keepTextsPrepared()
 
 void StopAnnouncer::pressStopButton()
 {
-    m_controller.requestStop();
+    // The request waits for its turn of the event loop (a repaint may come first); the chime
+    // does not wait with it when nothing can keep the lamp dark. announceStop() then only adds
+    // the announcement, and the chime goes again if the lamp did not light after all.
+    if (requestWillLight())
+        startChimeEarly();
+    m_controller.requestStop([self = QPointer(this)](const CommandResult &) {
+        if (self)
+            self->cutEarlyChime();
+    });
+}
+
+bool StopAnnouncer::requestWillLight() const
+{
+    // The console's own refusals (erased, its settings open) and the latch; a call queued or a
+    // blocking routine may change the display before this request runs.
+    const DisplayState &state = m_model.state();
+    return !state.stopRequested && !state.erased && m_console.isEnabled() &&
+           m_controller.pending() == 0 && !blockingRoutineRunning();
+}
+
+void StopAnnouncer::startChimeEarly()
+{
+    m_early.reset();
+    if (!m_stop.chime || !AudioMixer::instance().open())
+        return;
+    std::shared_ptr<const SampleBuffer> lead = chime();
+    if (!lead)
+        return;
+    SpeechEngine *engine = m_engine ? m_engine() : nullptr;
+    if (engine && !m_stop.text.isEmpty()) {
+        if (engine->playLead(lead))
+            m_early = EarlyChime{lead, 0};
+        return;
+    }
+    if (const AudioMixer::VoiceId voice = AudioMixer::instance().playBuffer(lead))
+        m_early = EarlyChime{lead, voice};
+}
+
+void StopAnnouncer::cutEarlyChime()
+{
+    // Still here: the request did not light the lamp.
+    if (!m_early)
+        return;
+    const EarlyChime early = *m_early;
+    m_early.reset();
+    if (early.voice) {
+        AudioMixer::instance().removeVoice(early.voice);
+    } else if (SpeechEngine *engine = m_engine ? m_engine() : nullptr) {
+        engine->Stop();
+    }
 }
 
 void StopAnnouncer::announceStop()
 {
     // Open first, so that the chime is made at the rate the device really plays.
     AudioMixer::instance().open();
-    std::shared_ptr<const SampleBuffer> lead = m_stop.chime ? chime() : nullptr;
+    std::shared_ptr<const SampleBuffer> lead;
+    bool playing = false;
+    if (m_early) {
+        lead = m_early->lead;
+        playing = m_early->voice != 0;
+        m_early.reset();
+    } else if (m_stop.chime) {
+        lead = chime();
+    }
     SpeechEngine *engine = m_engine ? m_engine() : nullptr;
     if (engine && !m_stop.text.isEmpty()) {
         engine->speakAfter(std::move(lead), m_stop.text);
         return;
     }
     // No announcer: the chime alone, on a voice of its own.
-    if (lead)
+    if (lead && !playing)
         AudioMixer::instance().playBuffer(std::move(lead));
 }
 

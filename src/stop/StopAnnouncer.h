@@ -12,8 +12,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QMenu;
@@ -87,6 +89,17 @@ public:
     const QString &saveProblem() const { return m_saveProblem; }
 
 private:
+    // A chime started by the key before its request ran; it stays only if the request lights.
+    struct EarlyChime
+    {
+        std::shared_ptr<const SampleBuffer> lead;
+        std::uint64_t voice = 0; // on a mixer voice of its own; 0: on the announcer's channel
+    };
+
+    // True when a request made now lights the lamp: nothing can change the display before it runs.
+    bool requestWillLight() const;
+    void startChimeEarly();
+    void cutEarlyChime();
     void announceStop();
     void bindKeys();
     void keepTextsPrepared();
@@ -106,6 +119,7 @@ private:
     std::vector<QPointer<QShortcut>> m_stopKeys;
     std::vector<QPointer<QShortcut>> m_messageKeys;
     std::shared_ptr<const SampleBuffer> m_chime;
+    std::optional<EarlyChime> m_early;
     QString m_chimeFile;
     int m_chimeRate = 0;
     QString m_saveProblem;

@@ -1,14 +1,22 @@
 // The mixer itself, as the speech engine uses it: in-memory buffers played, cut and finished.
 
 #include "SoundTestSupport.h"
+#include "sound/PriorityMutex.h"
 #include "sound/SampleBuffer.h"
 #include "sound/SoftLimiter.h"
 #include "sound/SoundFont.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
+#include <pthread.h>
+#include <sched.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace faruna;
 using namespace faruna::test;
@@ -89,6 +97,33 @@ TEST_F(Mixer, OutputIsLimitedAndStereoIsKept)
     EXPECT_EQ(spans(right), (std::vector<Span>{{-0.375f, Buffer}, {0.0f, Buffer}}));
 }
 
+TEST_F(Mixer, CompactSpeechIsHeardOnBothSidesAsItsStereoFloatWould)
+{
+    // A rising ramp of 16-bit samples, so that every frame differs.
+    std::vector<std::int16_t> pcm;
+    for (int i = 0; i < 3 * Buffer; ++i)
+        pcm.push_back(std::int16_t(i * 20 - 15000));
+    const QByteArray wave = waveBytes(pcm, rate());
+    const auto compact = SampleBuffer::speechFromWave(wave, rate());
+    const auto plain = SampleBuffer::fromWave(wave, rate());
+    ASSERT_TRUE(compact && plain);
+    ASSERT_TRUE(compact->isCompact());
+    m_mixer.playBuffer(compact);
+    render(3 * Buffer);
+    // Mixed from the second buffer on: the same buffer, at a distance from the first one.
+    m_mixer.playBuffer(plain);
+    render(4 * Buffer);
+    const auto left = output(Take::Left);
+    const auto right = output(Take::Right);
+    ASSERT_EQ(left.size(), std::size_t(7 * Buffer));
+    for (std::size_t i = 0; i < pcm.size(); ++i) {
+        ASSERT_EQ(left[i], plain->data()[i * 2]) << i;
+        ASSERT_EQ(right[i], plain->data()[i * 2 + 1]) << i;
+        ASSERT_EQ(left[3 * Buffer + i], left[i]) << i;
+        ASSERT_EQ(right[3 * Buffer + i], right[i]) << i;
+    }
+}
+
 TEST(SoftLimiterCurve, QuietSamplesPassAndLoudOnesBendBelowFullScale)
 {
     // Below -1 dBFS nothing changes, bit for bit.
@@ -152,6 +187,84 @@ TEST(SampleBufferConversion, RatesAndFormatsBecomeStereoFloat)
     EXPECT_FALSE(SampleBuffer::fromPcm16(huge.data(), huge.size(), 1, 8000, 48000));
 }
 
+TEST(SampleBufferConversion, SpeechIsHeldAsOneSixteenBitChannelAQuarterOfTheSize)
+{
+    // A full-scale square wave: resampled, its edges overshoot full scale.
+    std::vector<std::int16_t> square;
+    for (int i = 0; i < 2205; ++i)
+        square.push_back((i / 20) % 2 ? std::int16_t(-32768) : std::int16_t(32767));
+    std::vector<std::int16_t> stereo;
+    for (int i = 0; i < 480; ++i)
+        stereo.insert(stereo.end(), {std::int16_t(8192), std::int16_t(-4096)});
+    const struct
+    {
+        const char *name;
+        QByteArray wave;
+        float tolerance; // from the stereo float conversion's left, clipped to 16 bits
+        bool overshoots; // the float conversion passes full scale
+    } cases[] = {
+        {"mono at the device rate", waveBytes(level(0.25, 480) + level(-0.5, 480), 48000), 0.0f,
+         false},
+        {"mono resampled", waveBytes(square, 22050), 1.0f / 32768, true},
+        {"stereo", waveBytes(stereo, 48000, 2), 0.0f, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto plain = SampleBuffer::fromWave(c.wave, 48000);
+        const auto compact = SampleBuffer::speechFromWave(c.wave, 48000);
+        ASSERT_TRUE(plain && compact);
+        EXPECT_TRUE(compact->isCompact());
+        EXPECT_FALSE(plain->isCompact());
+        EXPECT_EQ(compact->data(), nullptr);
+        ASSERT_EQ(compact->frames(), plain->frames());
+        EXPECT_EQ(compact->bytes(), compact->frames() * 2);
+        EXPECT_EQ(plain->bytes(), plain->frames() * 8);
+        const float *first = plain->data();
+        const float *last = first + plain->frames() * 2;
+        EXPECT_EQ(std::any_of(first, last, [](float v) { return std::fabs(v) > 1.0f; }),
+                  c.overshoots);
+        for (std::size_t i = 0; i < plain->frames(); ++i) {
+            const float want = std::clamp(0.5f * (plain->sample(i, 0) + plain->sample(i, 1)), -1.0f,
+                                          32767.0f / 32768);
+            ASSERT_NEAR(compact->sample(i, 0), want, c.tolerance) << i;
+            ASSERT_EQ(compact->sample(i, 1), compact->sample(i, 0)) << i;
+        }
+    }
+    // The stereo file's two sides meet in the middle: (0.25 - 0.125) / 2.
+    const auto mean = SampleBuffer::speechFromWave(waveBytes(stereo, 48000, 2), 48000);
+    EXPECT_EQ(mean->sample(0, 0), 0.0625f);
+    EXPECT_FALSE(SampleBuffer::speechFromWave(QByteArray("RIFF"), 48000));
+}
+
+TEST(SampleBufferConversion, JoinedSoundsFollowEachOtherInTheirForm)
+{
+    const auto a = SampleBuffer::speechFromWave(waveBytes(level(0.25, 3), 48000), 48000);
+    const auto b = SampleBuffer::speechFromWave(waveBytes(level(-0.5, 2), 48000), 48000);
+    const auto plain = std::make_shared<SampleBuffer>(std::vector<float>{0.125f, -0.125f}, 48000);
+    const auto other = SampleBuffer::speechFromWave(waveBytes(level(0.25, 3), 24000), 24000);
+    const auto values = [](const SampleBuffer &buffer, int channel) {
+        std::vector<float> v;
+        for (std::size_t i = 0; i < buffer.frames(); ++i)
+            v.push_back(buffer.sample(i, channel));
+        return v;
+    };
+
+    const auto speech = SampleBuffer::joined({a, nullptr, b});
+    ASSERT_TRUE(speech);
+    EXPECT_TRUE(speech->isCompact());
+    EXPECT_EQ(values(*speech, 0), (std::vector<float>{0.25f, 0.25f, 0.25f, -0.5f, -0.5f}));
+
+    const auto mixed = SampleBuffer::joined({a, plain});
+    ASSERT_TRUE(mixed);
+    EXPECT_FALSE(mixed->isCompact());
+    EXPECT_EQ(values(*mixed, 0), (std::vector<float>{0.25f, 0.25f, 0.25f, 0.125f}));
+    EXPECT_EQ(values(*mixed, 1), (std::vector<float>{0.25f, 0.25f, 0.25f, -0.125f}));
+
+    EXPECT_FALSE(SampleBuffer::joined({a, other}));
+    EXPECT_FALSE(SampleBuffer::joined({nullptr}));
+    EXPECT_FALSE(SampleBuffer::joined({}));
+}
+
 TEST(SampleBufferConversion, RatesOutsideOneHertzTo384KilohertzAreBadFiles)
 {
     // 44 bytes claiming 2 147 483 592 Hz and no samples.
@@ -193,6 +306,119 @@ TEST(SoundFontPlaces, DebianPlacesInOrderAndOnlyRealSoundFonts)
     EXPECT_EQ(findSoundFonts(), (QStringList{other, font}));
     setSoundFontPlaces({});
     EXPECT_EQ(soundFontPlaces(), defaultSoundFontPlaces());
+}
+
+// The fields of /proc/self/task/<task>/stat after the command's closing parenthesis: field N of
+// the whole line is at N - 3 (priority 18, real-time priority 40, scheduling class 41).
+QList<QByteArray> taskStat(const QString &task)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2).split(' ');
+}
+
+// The scheduling class and real-time priority of this process's thread named `name`; nothing
+// when there is no such thread.
+std::optional<std::pair<int, int>> threadScheduling(const QString &name)
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) ||
+            !QString::fromUtf8(comm.readAll()).trimmed().startsWith(name))
+            continue;
+        const QList<QByteArray> fields = taskStat(task);
+        if (fields.size() < 39)
+            return std::nullopt;
+        return std::make_pair(fields[38].toInt(), fields[37].toInt());
+    }
+    return std::nullopt;
+}
+
+// Whether this process may put a thread on the round-robin class at all.
+bool realTimeAllowed()
+{
+    bool allowed = false;
+    std::thread probe([&] {
+        sched_param parameter{};
+        parameter.sched_priority = 1;
+        allowed = pthread_setschedparam(pthread_self(), SCHED_RR, &parameter) == 0;
+    });
+    probe.join();
+    return allowed;
+}
+
+TEST(PriorityMutexLock, AHolderRunsAtTheRealTimeWaitersPriorityUntilItLetsGo)
+{
+    if (!realTimeAllowed())
+        GTEST_SKIP() << "this user may not use real-time priorities";
+    PriorityMutex mutex;
+    ASSERT_TRUE(mutex.inheritsPriority());
+    const QString self = QString::number(gettid());
+    const auto priority = [&] { return taskStat(self).value(15).toInt(); };
+    const int own = priority();
+    // The kernel's priority of a round-robin thread at level p.
+    const int boosted = -1 - AudioMixer::AudioThreadPriority;
+    mutex.lock();
+    std::atomic<bool> entered{false};
+    std::thread waiter([&] {
+        sched_param parameter{};
+        parameter.sched_priority = AudioMixer::AudioThreadPriority;
+        pthread_setschedparam(pthread_self(), SCHED_RR, &parameter);
+        mutex.lock();
+        entered = true;
+        mutex.unlock();
+    });
+    // Until the waiter blocks on the lock and lends its priority to this thread.
+    const auto started = std::chrono::steady_clock::now();
+    while (priority() != boosted &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(10))
+        QThread::yieldCurrentThread();
+    EXPECT_EQ(priority(), boosted);
+    EXPECT_FALSE(entered);
+    mutex.unlock();
+    waiter.join();
+    EXPECT_TRUE(entered);
+    EXPECT_EQ(priority(), own);
+    EXPECT_TRUE(mutex.try_lock());
+    mutex.unlock();
+}
+
+TEST(LiveMixer, MixesInHalfABufferOnARealTimeAudioThread)
+{
+    QTemporaryDir dir;
+    AudioMixer &mixer = AudioMixer::instance();
+    mixer.close();
+    // The disk driver paced like a sound card, on the live clock as the program plays.
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(dir.filePath(QStringLiteral("out.f32"))));
+    qunsetenv("SDL_DISKAUDIODELAY");
+    mixer.setManualClock(false);
+    ASSERT_TRUE(mixer.open());
+    EXPECT_EQ(mixer.bufferFrames(), AudioMixer::DevicePeriodFrames);
+    EXPECT_EQ(2 * mixer.bufferFrames(), AudioMixer::BufferFrames);
+    // A few periods mixed: the audio thread has set itself up.
+    const auto started = std::chrono::steady_clock::now();
+    while (mixer.framesRendered() < std::uint64_t(4 * mixer.bufferFrames()) &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(10))
+        QThread::yieldCurrentThread();
+    ASSERT_GE(mixer.framesRendered(), std::uint64_t(4 * mixer.bufferFrames()));
+    const auto scheduling = threadScheduling(QStringLiteral("SDLAudioP"));
+    const bool allowed = realTimeAllowed();
+    const bool realTime = mixer.audioThreadRealTime();
+    mixer.close();
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    ASSERT_TRUE(scheduling);
+    if (!allowed) {
+        EXPECT_FALSE(realTime);
+        EXPECT_EQ(scheduling->first, SCHED_OTHER);
+        GTEST_SKIP() << "this user may not use real-time priorities";
+    }
+    EXPECT_TRUE(realTime);
+    EXPECT_EQ(scheduling->first, SCHED_RR);
+    EXPECT_EQ(scheduling->second, AudioMixer::AudioThreadPriority);
 }
 
 } // namespace

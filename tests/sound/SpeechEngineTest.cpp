@@ -173,7 +173,8 @@ TEST_F(SpeechEngineTest, ATextAwaitedWhileANewTapeIsPreparedIsStillHeard)
 
 TEST_F(SpeechEngineTest, AFullCacheLetsTheOldestSoundGo)
 {
-    const qint64 entryBytes = qint64(WaveFrames) * SampleBuffer::Channels * qint64(sizeof(float));
+    // Speech is kept as one 16-bit channel.
+    const qint64 entryBytes = qint64(WaveFrames) * qint64(sizeof(std::int16_t));
     engine().setCacheLimit(entryBytes * 5 / 2); // room for two
     const QStringList texts = {QStringLiteral("一。"), QStringLiteral("二。"),
                                QStringLiteral("三。")};
