@@ -34,7 +34,7 @@ TEST(GtfsImport, ATripSavedIsWhatFarunaGtfsWrites)
     ASSERT_TRUE(imported) << error.toStdString();
     ASSERT_EQ(imported->stops.size(), 7u);
     // The feed's kana readings come with the announcements.
-    EXPECT_FALSE(imported->stops[1].reading.isEmpty());
+    EXPECT_FALSE(imported->stops[1].extras.reading.isEmpty());
 
     QTemporaryDir editor;
     RouteDocument route;

@@ -20,7 +20,6 @@
 #include "support/WidgetDriving.h"
 
 #include <QCoreApplication>
-#include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
