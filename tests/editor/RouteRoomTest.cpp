@@ -20,6 +20,7 @@
 #include "support/WidgetDriving.h"
 
 #include <QCoreApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
