@@ -4,10 +4,13 @@
 // and a damaged extras file left as it is unless the user says otherwise.
 
 #include "EditorFixture.h"
+#include "display/DisplayRig.h"
+#include "editor/ConsoleRoute.h"
 #include "editor/FarePage.h"
 #include "editor/RouteEditor.h"
 #include "editor/RouteFiles.h"
 #include "editor/StopPage.h"
+#include "lcd/LcdWindow.h"
 #include "operation/FareCsv.h"
 #include "support/TestSupport.h"
 
@@ -341,6 +344,34 @@ TEST_F(ExtrasEditorTest, ADamagedExtrasFileIsLeftAsItIsUnlessTheUserAgrees)
     ASSERT_EQ(replaced.status, RouteExtrasRead::Status::Loaded);
     EXPECT_EQ(replaced.extras, route().extras());
     EXPECT_EQ(replaced.extras.stop(3)->reading, QStringLiteral("さんばんめ"));
+}
+
+TEST(EditorToLcd, AReadingTypedInTheEditorShowsOverTheNameOnTheLcdOnceRun)
+{
+    test::DisplayRig rig;
+    ManualScrollClock clock;
+    LcdWindow lcd{rig.model};
+    lcd.setClock(&clock);
+    lcd.setController(rig.controller.get());
+    test::RecordingSpeech speech;
+    EditorSetup setup;
+    setup.fareFolder = rig.dir.path();
+    setup.tapeFolder = rig.dir.path();
+    setup.speech = [&speech] { return &speech; };
+    setup.run = [&rig](const QString &route, int section, RouteAnswer answer) {
+        setRouteOnConsole(*rig.controller, route, section, std::move(answer));
+    };
+    RouteEditor editor(std::move(setup));
+    ASSERT_TRUE(editor.openRoute(QStringLiteral("123")));
+    ASSERT_FALSE(editor.edits().setReading(1, QStringLiteral("ほんまち")));
+
+    ASSERT_TRUE(editor.runOnConsole()) << editor.message().toStdString();
+    QCoreApplication::processEvents();
+    rig.controller->step(StepDirection::Forward);
+    QCoreApplication::processEvents();
+    const lcd::Content content = lcd.content();
+    EXPECT_EQ(content.name, QStringLiteral("本町"));
+    EXPECT_EQ(content.reading, QStringLiteral("ほんまち"));
 }
 
 } // namespace
