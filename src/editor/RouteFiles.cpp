@@ -300,8 +300,10 @@ SaveOutcome saveRoute(const RouteDocument &document, const RouteLocation &locati
         there.status == RouteExtrasRead::Status::Refused && unread == UnreadExtras::Keep;
     const bool writeExtras = !extras.empty() && !keepUnread;
     // A file of extras the route no longer has would put them back at the next opening.
-    const bool removeExtras =
-        extras.empty() && !keepUnread && there.status != RouteExtrasRead::Status::Missing;
+    // Only a file is removed: a folder, pipe or device of that name is left to its owner.
+    const bool removeExtras = extras.empty() && !keepUnread &&
+                              there.status != RouteExtrasRead::Status::Missing &&
+                              isRegularFile(extrasPath);
     const QByteArray hy3 = encodeHy3(document.records());
     std::optional<QByteArray> tape;
     if (document.entryCount() > 0) {
