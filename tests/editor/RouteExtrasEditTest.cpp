@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -344,6 +345,42 @@ TEST_F(ExtrasEditorTest, ADamagedExtrasFileIsLeftAsItIsUnlessTheUserAgrees)
     ASSERT_EQ(replaced.status, RouteExtrasRead::Status::Loaded);
     EXPECT_EQ(replaced.extras, route().extras());
     EXPECT_EQ(replaced.extras.stop(3)->reading, QStringLiteral("さんばんめ"));
+}
+
+TEST_F(RouteExtrasEditTest, ExtrasForMoreStopsThanTheRouteHasOpenWithAWarning)
+{
+    writeRoute12(5);
+    std::vector<FareRecord> three;
+    for (const EditorStop &stop : test::numberedStops(3))
+        three.push_back(stop.record);
+    test::writeFile(path(QStringLiteral("12.hy3")), encodeHy3(three));
+    const LoadedRoute loaded = loadRoute(here(QStringLiteral("12")));
+    ASSERT_FALSE(loaded.error);
+    ASSERT_EQ(loaded.stops.size(), 3u);
+    EXPECT_EQ(loaded.stops[2].extras, extrasOf(3));
+    ASSERT_EQ(loaded.warnings.size(), 1u);
+    EXPECT_TRUE(loaded.warnings[0].contains(QStringLiteral("5 件")))
+        << loaded.warnings[0].toStdString();
+    EXPECT_FALSE(loaded.unreadExtras);
+}
+
+TEST_F(ExtrasEditorTest, AFolderInTheExtrasFilesPlaceFailsTheSaveWithNothingWritten)
+{
+    writeRoute12(3);
+    QFile::remove(path(QStringLiteral("12.extras.json")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("12.extras.json")));
+    const QByteArray hy3 = test::readFile(path(QStringLiteral("12.hy3")));
+    ASSERT_TRUE(editor->openRoute(QStringLiteral("12")));
+    EXPECT_TRUE(editor->message().contains(QStringLiteral("通常のファイルではありません")))
+        << editor->message().toStdString();
+
+    ASSERT_FALSE(editor->edits().setReading(0, QStringLiteral("しはつ")));
+    messages.setAnswer(MsgResult::Yes);
+    EXPECT_FALSE(editor->save());
+    EXPECT_EQ(test::readFile(path(QStringLiteral("12.hy3"))), hy3);
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("12.extras.json"))).isDir());
+    EXPECT_TRUE(editor->isModified());
+    EXPECT_EQ(route().stop(0).extras.reading, QStringLiteral("しはつ"));
 }
 
 TEST(EditorToLcd, AReadingTypedInTheEditorShowsOverTheNameOnTheLcdOnceRun)
