@@ -18,7 +18,7 @@ namespace faruna {
 struct EditorStop
 {
     FareRecord record;
-    // The stop's part of the route's extras file: its reading (shown over the name on the LCD
+    // The stop's share of the route's extras file: its reading (shown over the name on the LCD
     // display, and said by the announcements made from the names; empty: read as written), its
     // names in English, Chinese and Korean, and the IC-card fare of each ticket. It moves with
     // the stop.
