@@ -39,14 +39,14 @@ std::vector<FareCell> fillRange(const std::vector<CellRange> &ranges, std::int16
     return cells;
 }
 
-std::vector<FareCell> copyDown(const RouteDocument &document, const std::vector<CellRange> &ranges)
+std::vector<FareCell> copyDown(const RouteDocument &document, const std::vector<CellRange> &ranges,
+                               FareKind kind)
 {
     std::vector<FareCell> cells;
     for (const CellRange &range : ranges) {
-        const FareRecord &source = document.stop(range.top).record;
         for (int row = range.top + 1; row <= range.bottom; ++row) {
             for (int fare = range.left; fare <= range.right; ++fare)
-                cells.push_back({row, fare, source.Fares(fare)});
+                cells.push_back({row, fare, document.fare(range.top, fare, kind)});
         }
     }
     return cells;

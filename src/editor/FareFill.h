@@ -20,7 +20,8 @@ struct CellRange
 std::vector<FareCell> fillRange(const std::vector<CellRange> &ranges, std::int16_t value);
 
 // Each range's top row copied into the rows below it, within the range's fares.
-std::vector<FareCell> copyDown(const RouteDocument &document, const std::vector<CellRange> &ranges);
+std::vector<FareCell> copyDown(const RouteDocument &document, const std::vector<CellRange> &ranges,
+                               FareKind kind = FareKind::Cash);
 
 // Zone fares: at each stop, the holder of ticket k pays farePerDifference[d], d the distance
 // between this stop's zone and the zone of the stop that issues ticket k (a distance past the

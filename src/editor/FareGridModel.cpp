@@ -19,27 +19,39 @@ FareGridModel::FareGridModel(RouteEdits &edits, QObject *parent)
     connect(route, &RouteDocument::stopChanged, this,
             [this](int row) { emit headerDataChanged(Qt::Vertical, row, row); });
     connect(route, &RouteDocument::faresChanged, this,
-            [this](int top, int bottom, int left, int right) {
-                emit dataChanged(index(top, columnOf(left)), index(bottom, columnOf(right)));
+            [this](int top, int bottom, int left, int right, FareKind kind) {
+                if (kind == m_kind)
+                    emit dataChanged(index(top, columnOf(left)), index(bottom, columnOf(right)));
             });
     connect(route, &RouteDocument::soundColumnChanged, this,
             [this] { emit headerDataChanged(Qt::Horizontal, 0, FareCount - 1); });
+}
+
+void FareGridModel::setKind(FareKind kind)
+{
+    if (kind == m_kind)
+        return;
+    m_kind = kind;
+    emit headerDataChanged(Qt::Horizontal, 0, FareCount - 1);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, FareCount - 1));
 }
 
 QVariant FareGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const FareRecord &record = document().stop(index.row()).record;
+    const std::int16_t fare = document().fare(index.row(), fareOf(index.column()), m_kind);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return int(record.Fares(fareOf(index.column())));
+        return int(fare);
     case Qt::TextAlignmentRole:
         return int(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::ForegroundRole:
-        // A zero shows nothing on the panel: grey, so the fares stand out.
-        if (record.Fares(fareOf(index.column())) == 0)
+        // A zero shows nothing on the panel (and no IC row on the LCD): grey, so the fares stand
+        // out.
+        if (fare == 0)
             return QColor(0xB0, 0xB0, 0xB0);
         return {};
     default:
@@ -52,9 +64,12 @@ bool FareGridModel::setData(const QModelIndex &index, const QVariant &value, int
     if (!index.isValid() || role != Qt::EditRole || index.row() >= rowCount())
         return false;
     std::int16_t fare = 0;
-    if (const auto problem = RouteRules::fareProblem(value.toString(), fare))
+    const bool ic = m_kind == FareKind::Ic;
+    if (const auto problem = ic ? RouteRules::icFareProblem(value.toString(), fare)
+                                : RouteRules::fareProblem(value.toString(), fare))
         return refuse(index, *problem);
-    m_edits.setFares({{index.row(), fareOf(index.column()), fare}}, QStringLiteral("運賃の変更"));
+    m_edits.setFares({{index.row(), fareOf(index.column()), fare}},
+                     ic ? QStringLiteral("IC 運賃の変更") : QStringLiteral("運賃の変更"), m_kind);
     return true;
 }
 
@@ -75,6 +90,13 @@ QVariant FareGridModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     }
     const int fare = fareOf(section);
+    if (m_kind == FareKind::Ic) {
+        if (role == Qt::DisplayRole)
+            return QString::number(fare);
+        if (role == Qt::ToolTipRole)
+            return QStringLiteral("IC運賃%1：整理券 %1 番の IC カードの運賃（0：なし）").arg(fare);
+        return {};
+    }
     if (role == Qt::DisplayRole)
         return fare == document().soundColumn() ? QStringLiteral("%1♪").arg(fare)
                                                 : QString::number(fare);

@@ -40,6 +40,11 @@ void FarePage::createControls()
     for (QPushButton *button : {fillButton, copyDownButton, zoneButton, checkButton})
         buttons->addWidget(button);
     buttons->addStretch();
+    icButton = new QPushButton(QStringLiteral("IC 運賃"), this);
+    icButton->setCheckable(true);
+    icButton->setToolTip(QStringLiteral("IC カードの運賃（液晶表示器の 2 段目）を表に出します。"
+                                        "押し直すと現金の運賃に戻ります"));
+    buttons->addWidget(icButton);
     layout->addLayout(buttons);
 
     m_model = new FareGridModel(m_edits, this);
@@ -58,6 +63,19 @@ void FarePage::connectControls()
     connect(copyDownButton, &QPushButton::clicked, this, &FarePage::copySelectionDown);
     connect(zoneButton, &QPushButton::clicked, this, &FarePage::askZoneTable);
     connect(checkButton, &QPushButton::clicked, this, &FarePage::checkFares);
+    connect(icButton, &QPushButton::toggled, this, [this](bool ic) {
+        m_model->setKind(ic ? FareKind::Ic : FareKind::Cash);
+        // The zone table and the check are about the cash fares of the .hy3.
+        zoneButton->setEnabled(!ic);
+        checkButton->setEnabled(!ic);
+        m_tell(ic ? QStringLiteral("IC 運賃を表示しています（0 は IC 運賃なし）。")
+                  : QStringLiteral("現金の運賃を表示しています。"));
+    });
+}
+
+bool FarePage::showsIc() const
+{
+    return m_model->kind() == FareKind::Ic;
 }
 
 std::vector<CellRange> FarePage::selectedRanges() const
@@ -72,11 +90,13 @@ std::vector<CellRange> FarePage::selectedRanges() const
 std::optional<QString> FarePage::fillSelection(const QString &fare)
 {
     std::int16_t value = 0;
-    if (auto problem = RouteRules::fareProblem(fare, value)) {
+    if (auto problem = showsIc() ? RouteRules::icFareProblem(fare, value)
+                                 : RouteRules::fareProblem(fare, value)) {
         m_tell(*problem);
         return problem;
     }
-    m_edits.setFares(fillRange(selectedRanges(), value), QStringLiteral("範囲を同じ運賃に"));
+    m_edits.setFares(fillRange(selectedRanges(), value), QStringLiteral("範囲を同じ運賃に"),
+                     m_model->kind());
     return std::nullopt;
 }
 
@@ -88,7 +108,8 @@ void FarePage::askAndFill()
     }
     QInputDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral("範囲を同じ運賃に"));
-    dialog.setLabelText(QStringLiteral("選んだセルの運賃（-1 ～ 9999）："));
+    dialog.setLabelText(showsIc() ? QStringLiteral("選んだセルの IC 運賃（0 ～ 9999）：")
+                                  : QStringLiteral("選んだセルの運賃（-1 ～ 9999）："));
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QStringLiteral("キャンセル"));
     const QModelIndex current = m_table->currentIndex();
@@ -99,12 +120,16 @@ void FarePage::askAndFill()
 
 void FarePage::copySelectionDown()
 {
-    m_edits.setFares(copyDown(m_edits.document(), selectedRanges()),
-                     QStringLiteral("上の行を下へコピー"));
+    m_edits.setFares(copyDown(m_edits.document(), selectedRanges(), m_model->kind()),
+                     QStringLiteral("上の行を下へコピー"), m_model->kind());
 }
 
 void FarePage::askZoneTable()
 {
+    if (showsIc()) {
+        m_tell(QStringLiteral("ゾーン運賃表は現金の運賃を作ります。「IC 運賃」を戻してください。"));
+        return;
+    }
     if (m_edits.document().stopCount() == 0) {
         m_tell(QStringLiteral("停留所がありません。"));
         return;
@@ -129,6 +154,10 @@ void FarePage::applyZones(const std::vector<int> &zones, const std::vector<std::
 
 std::vector<FallingFare> FarePage::checkFares()
 {
+    if (showsIc()) {
+        m_tell(QStringLiteral("運賃の確認は現金の運賃を見ます。「IC 運賃」を戻してください。"));
+        return {};
+    }
     const std::vector<FallingFare> falls = fallingFares(m_edits.document());
     if (falls.empty()) {
         m_tell(QStringLiteral("運賃が先で下がっている所はありません。"));

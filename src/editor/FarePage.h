@@ -1,6 +1,7 @@
 #pragma once
 // The editor's page of fares: the ticket x stop grid and its fill helpers (a range to one
-// fare, a row copied down, fares from a zone table) and the check for fares that fall.
+// fare, a row copied down, fares from a zone table) and the check for fares that fall. The same
+// grid shows the IC-card fares on demand; a range and a row copied down work on them too.
 
 #include "editor/CellTable.h"
 #include "editor/FareFill.h"
@@ -39,11 +40,14 @@ public:
     QPushButton *copyDownButton = nullptr;
     QPushButton *zoneButton = nullptr;
     QPushButton *checkButton = nullptr;
+    // Checked: the grid shows and edits the IC-card fares.
+    QPushButton *icButton = nullptr;
 
 private:
     void createControls();
     void connectControls();
     std::vector<CellRange> selectedRanges() const;
+    bool showsIc() const;
 
     RouteEdits &m_edits;
     std::function<void(const QString &)> m_tell;

@@ -18,6 +18,7 @@ struct ImportedRoute
 {
     std::vector<EditorStop> stops;
     std::vector<TapeEntry> tape;
+    int noTicket = 0;              // the ticket shown as 無券
     std::vector<QString> warnings; // what the feed could not give, said after the import
 };
 

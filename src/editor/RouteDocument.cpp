@@ -35,12 +35,41 @@ std::vector<FareRecord> RouteDocument::records() const
     return records;
 }
 
-void RouteDocument::replace(std::vector<EditorStop> stops, std::vector<TapeEntry> tape)
+RouteExtras RouteDocument::extras() const
+{
+    RouteExtras extras;
+    extras.noTicket = m_noTicket;
+    extras.stops.reserve(m_stops.size());
+    for (const EditorStop &stop : m_stops)
+        extras.stops.push_back(stop.extras);
+    // Stops after the last one with extras say nothing.
+    while (!extras.stops.empty() && extras.stops.back().empty())
+        extras.stops.pop_back();
+    return extras;
+}
+
+std::int16_t RouteDocument::fare(int row, int fare, FareKind kind) const
+{
+    const EditorStop &at = stop(row);
+    return kind == FareKind::Cash ? at.record.Fares(fare) : at.extras.icFare(fare);
+}
+
+void RouteDocument::replace(std::vector<EditorStop> stops, std::vector<TapeEntry> tape,
+                            int noTicket)
 {
     emit stopsAboutToBeReset();
     m_stops = std::move(stops);
     emit stopsReset();
+    setNoTicket(noTicket);
     replaceTape(std::move(tape));
+}
+
+void RouteDocument::setNoTicket(int ticket)
+{
+    if (ticket == m_noTicket)
+        return;
+    m_noTicket = ticket;
+    emit noTicketChanged();
 }
 
 void RouteDocument::insertStops(int row, const std::vector<EditorStop> &stops)
@@ -78,7 +107,7 @@ void RouteDocument::setStop(int row, const EditorStop &stop)
     emit stopChanged(row);
 }
 
-void RouteDocument::setFares(const std::vector<FareCell> &cells)
+void RouteDocument::setFares(const std::vector<FareCell> &cells, FareKind kind)
 {
     if (cells.empty())
         return;
@@ -87,13 +116,24 @@ void RouteDocument::setFares(const std::vector<FareCell> &cells)
     int left = cells.front().fare;
     int right = left;
     for (const FareCell &cell : cells) {
-        m_stops[std::size_t(cell.row)].record.setFares(cell.fare, cell.value);
+        EditorStop &stop = m_stops[std::size_t(cell.row)];
+        if (kind == FareKind::Cash) {
+            stop.record.setFares(cell.fare, cell.value);
+        } else {
+            std::vector<std::int16_t> &ic = stop.extras.icFares;
+            if (int(ic.size()) < cell.fare)
+                ic.resize(std::size_t(cell.fare), 0);
+            ic[std::size_t(cell.fare) - 1] = cell.value;
+            // As the extras file holds them: no tickets without a fare at the end.
+            while (!ic.empty() && ic.back() == 0)
+                ic.pop_back();
+        }
         top = std::min(top, cell.row);
         bottom = std::max(bottom, cell.row);
         left = std::min(left, cell.fare);
         right = std::max(right, cell.fare);
     }
-    emit faresChanged(top, bottom, left, right);
+    emit faresChanged(top, bottom, left, right, kind);
 }
 
 void RouteDocument::replaceTape(std::vector<TapeEntry> tape)

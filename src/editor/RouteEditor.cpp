@@ -316,15 +316,19 @@ void RouteEditor::take(LoadedRoute loaded, const QString &route, const RouteLoca
 {
     m_setup.fareFolder = location.fareFolder;
     m_setup.tapeFolder = location.tapeFolder;
-    m_document->replace(std::move(loaded.stops), std::move(loaded.tape));
+    m_document->replace(std::move(loaded.stops), std::move(loaded.tape), loaded.noTicket);
     m_stack->clear();
     m_savedRoute = route;
+    m_unreadExtras = loaded.unreadExtras.value_or(QString());
     routeEdit->setText(route);
     sectionSpin->setValue(1);
     updateTitle();
     tell(loaded.warnings.empty() ? QString() : loaded.warnings.front());
-    if (!loaded.warnings.empty())
-        showMessage(this, loaded.warnings.front(), Title, MsgButtons::Ok, MsgIcon::Exclamation);
+    if (!loaded.warnings.empty()) {
+        QStringList all(loaded.warnings.begin(), loaded.warnings.end());
+        showMessage(this, all.join(QStringLiteral("\r\n")), Title, MsgButtons::Ok,
+                    MsgIcon::Exclamation);
+    }
 }
 
 bool RouteEditor::openRoute(const QString &route)
@@ -384,8 +388,11 @@ bool RouteEditor::copyRoute(const QString &route)
         return false;
     m_savedRoute.clear();
     routeEdit->clear();
-    tell(QStringLiteral("系統 %1 を写しました。新しい系統番号を入れて保存してください。")
-             .arg(route));
+    QString text =
+        QStringLiteral("系統 %1 を写しました。新しい系統番号を入れて保存してください。").arg(route);
+    if (!m_unreadExtras.isEmpty())
+        text += QStringLiteral(" 追加データは読めなかったため写していません。");
+    tell(text);
     // A copy is unsaved work until it has a number of its own.
     m_stack->resetClean();
     updateTitle();
@@ -428,7 +435,24 @@ bool RouteEditor::save()
             MsgResult::Yes)
             return false;
     }
-    const SaveOutcome outcome = saveRoute(*m_document, location);
+    // An extras file that cannot be read holds what this editor never showed.
+    UnreadExtras unread = UnreadExtras::Keep;
+    if (const auto why = unreadExtrasAt(location); why && !m_document->extras().empty()) {
+        const QString question =
+            *why + QStringLiteral("\r\n\r\nこのファイルを、編集中の読み・外国語の名前・IC 運賃"
+                                  "で置き換えますか？「いいえ」ならこのファイルはそのままで、"
+                                  "それ以外を保存します。");
+        switch (showMessage(this, question, Title, MsgButtons::YesNoCancel, MsgIcon::Question)) {
+        case MsgResult::Yes:
+            unread = UnreadExtras::Replace;
+            break;
+        case MsgResult::No:
+            break;
+        default:
+            return false;
+        }
+    }
+    const SaveOutcome outcome = saveRoute(*m_document, location, unread);
     if (!outcome.saved) {
         const QString text =
             QStringLiteral("保存できませんでした。編集中の内容はそのまま残っています。\r\n") +
@@ -438,6 +462,8 @@ bool RouteEditor::save()
         return false;
     }
     m_savedRoute = location.route;
+    if (unread == UnreadExtras::Replace)
+        m_unreadExtras.clear();
     routeEdit->setText(location.route);
     m_stack->setClean();
     updateTitle();
@@ -480,7 +506,7 @@ bool RouteEditor::importCsv(const QString &path)
     }
     // The spreadsheet holds no announcements: the tape stays as it is.
     if (auto refused = m_edits->replaceRoute(std::move(loaded.stops), m_document->tape(),
-                                             QStringLiteral("CSV から読み込む"))) {
+                                             loaded.noTicket, QStringLiteral("CSV から読み込む"))) {
         tell(*refused);
         return false;
     }
@@ -504,7 +530,8 @@ bool RouteEditor::exportCsv(const QString &path)
                     Title, MsgButtons::Ok, MsgIcon::Exclamation);
         return false;
     }
-    tell(QStringLiteral("%1 に書き出しました。").arg(QFileInfo(path).fileName()));
+    const QString written = QStringLiteral("%1 に書き出しました。").arg(QFileInfo(path).fileName());
+    tell(outcome.message.isEmpty() ? written : written + outcome.message);
     return true;
 }
 
@@ -515,8 +542,9 @@ bool RouteEditor::importGtfs()
     std::optional<ImportedRoute> imported = m_setup.gtfs(this);
     if (!imported)
         return false;
-    if (auto refused = m_edits->replaceRoute(std::move(imported->stops), std::move(imported->tape),
-                                             QStringLiteral("GTFS から読み込む"))) {
+    if (auto refused =
+            m_edits->replaceRoute(std::move(imported->stops), std::move(imported->tape),
+                                  imported->noTicket, QStringLiteral("GTFS から読み込む"))) {
         tell(*refused);
         return false;
     }

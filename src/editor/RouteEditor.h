@@ -1,7 +1,7 @@
 #pragma once
 // 「路線データの編集」: one route's stops, fares and announcements in three tables, saved as the
-// route's .hy3 and tp.csv through the program's own writers. Every edit can be undone; the
-// title is marked while there is unsaved work, and closing asks first. Opened from the route
+// route's .hy3, tp.csv and extras file through the program's own writers. Every edit can be undone;
+// the title is marked while there is unsaved work, and closing asks first. Opened from the route
 // list and as the program faruna-editor.
 
 #include "editor/ConsoleRoute.h"
@@ -140,6 +140,8 @@ private:
     std::unique_ptr<RouteEdits> m_edits;
     QString m_savedRoute;
     std::optional<std::pair<QString, QString>> m_nextFolders;
+    // Why the extras file of the route last opened could not be read; empty when it could.
+    QString m_unreadExtras;
 };
 
 } // namespace faruna

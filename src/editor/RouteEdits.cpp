@@ -65,9 +65,44 @@ std::optional<QString> RouteEdits::setReading(int row, const QString &reading)
     if (auto problem = RouteRules::readingProblem(reading))
         return problem;
     EditorStop after = m_document.stop(row);
-    after.reading = reading.trimmed();
+    after.extras.reading = reading.trimmed();
     changeStop(row, after, QStringLiteral("読みの変更"));
     return std::nullopt;
+}
+
+std::optional<QString> RouteEdits::setForeignName(int row, StopLanguage language,
+                                                  const QString &name)
+{
+    if (auto problem = RouteRules::foreignNameProblem(name))
+        return problem;
+    EditorStop after = m_document.stop(row);
+    const QString taken = name.trimmed();
+    switch (language) {
+    case StopLanguage::English:
+        after.extras.english = taken;
+        break;
+    case StopLanguage::Chinese:
+        after.extras.chinese = taken;
+        break;
+    case StopLanguage::Korean:
+        after.extras.korean = taken;
+        break;
+    case StopLanguage::Japanese:
+        return std::nullopt;
+    }
+    changeStop(row, after, QStringLiteral("外国語の名前の変更"));
+    return std::nullopt;
+}
+
+void RouteEdits::setNoTicket(int ticket)
+{
+    const int before = m_document.noTicket();
+    if (ticket == before)
+        return;
+    RouteDocument *document = &m_document;
+    push(
+        QStringLiteral("無券の変更"), [document, ticket] { document->setNoTicket(ticket); },
+        [document, before] { document->setNoTicket(before); });
 }
 
 void RouteEdits::setTicketNo(int row, std::int16_t ticketNo)
@@ -137,14 +172,14 @@ void RouteEdits::renumberTickets()
     m_stack.endMacro();
 }
 
-void RouteEdits::setFares(std::vector<FareCell> cells, const QString &text)
+void RouteEdits::setFares(std::vector<FareCell> cells, const QString &text, FareKind kind)
 {
     std::vector<FareCell> before;
     std::vector<FareCell> after;
     before.reserve(cells.size());
     after.reserve(cells.size());
     for (const FareCell &cell : cells) {
-        const std::int16_t now = m_document.stop(cell.row).record.Fares(cell.fare);
+        const std::int16_t now = m_document.fare(cell.row, cell.fare, kind);
         if (now == cell.value)
             continue;
         before.push_back({cell.row, cell.fare, now});
@@ -154,8 +189,8 @@ void RouteEdits::setFares(std::vector<FareCell> cells, const QString &text)
         return;
     RouteDocument *document = &m_document;
     push(
-        text, [document, after = std::move(after)] { document->setFares(after); },
-        [document, before = std::move(before)] { document->setFares(before); });
+        text, [document, after = std::move(after), kind] { document->setFares(after, kind); },
+        [document, before = std::move(before), kind] { document->setFares(before, kind); });
 }
 
 std::optional<QString> RouteEdits::setEntryText(int row, const QString &text)
@@ -237,16 +272,20 @@ void RouteEdits::replaceTape(std::vector<TapeEntry> tape, const QString &text)
 }
 
 std::optional<QString> RouteEdits::replaceRoute(std::vector<EditorStop> stops,
-                                                std::vector<TapeEntry> tape, const QString &text)
+                                                std::vector<TapeEntry> tape, int noTicket,
+                                                const QString &text)
 {
     if (stops.size() > std::size_t(FareTableSize))
         return RouteRules::tooManyStops();
     const std::vector<EditorStop> stopsBefore = m_document.stops();
     const std::vector<TapeEntry> tapeBefore = m_document.tape();
+    const int noTicketBefore = m_document.noTicket();
     RouteDocument *document = &m_document;
     push(
-        text, [document, stops, tape] { document->replace(stops, tape); },
-        [document, stopsBefore, tapeBefore] { document->replace(stopsBefore, tapeBefore); });
+        text, [document, stops, tape, noTicket] { document->replace(stops, tape, noTicket); },
+        [document, stopsBefore, tapeBefore, noTicketBefore] {
+            document->replace(stopsBefore, tapeBefore, noTicketBefore);
+        });
     return std::nullopt;
 }
 

@@ -24,6 +24,10 @@ public:
     // Stops. A refused change returns its message and leaves the route as it was.
     std::optional<QString> setStopName(int row, const QString &name);
     std::optional<QString> setReading(int row, const QString &reading);
+    // The stop's name in English, Chinese or Korean for the LCD display.
+    std::optional<QString> setForeignName(int row, StopLanguage language, const QString &name);
+    // The ticket shown as 無券, 0 for none.
+    void setNoTicket(int ticket);
     void setTicketNo(int row, std::int16_t ticketNo);
     // count new stops before row (row == stopCount() appends), each named empty, issuing the
     // ticket of its place.
@@ -36,7 +40,7 @@ public:
     void renumberTickets();
 
     // Fares: the cells that differ from their value now, as one step named text.
-    void setFares(std::vector<FareCell> cells, const QString &text);
+    void setFares(std::vector<FareCell> cells, const QString &text, FareKind kind = FareKind::Cash);
 
     // Announcements.
     std::optional<QString> setEntryText(int row, const QString &text);
@@ -48,7 +52,7 @@ public:
 
     // The whole route at once (an import), as one step.
     std::optional<QString> replaceRoute(std::vector<EditorStop> stops, std::vector<TapeEntry> tape,
-                                        const QString &text);
+                                        int noTicket, const QString &text);
 
 private:
     void push(const QString &text, std::function<void()> redo, std::function<void()> undo);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace faruna {
 
@@ -22,13 +23,23 @@ QString shownPath(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-std::vector<EditorStop> stopsOf(const std::vector<FareRecord> &records)
+std::vector<EditorStop> stopsOf(const std::vector<FareRecord> &records, RouteExtras extras = {})
 {
     std::vector<EditorStop> stops;
     stops.reserve(records.size());
-    for (const FareRecord &record : records)
-        stops.push_back({record, QString()});
+    for (std::size_t i = 0; i < records.size(); ++i)
+        stops.push_back(
+            {records[i], i < extras.stops.size() ? std::move(extras.stops[i]) : StopExtras{}});
     return stops;
+}
+
+bool isKana(const QString &text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x3041 && u <= 0x309F) || (u >= 0x30A0 && u <= 0x30FF) || u == u' ' ||
+               u == 0x3000;
+    });
 }
 
 // A file written aside by the writers' rule (SafeSaveFile), renamed over its target on commit,
@@ -117,6 +128,11 @@ QString RouteLocation::tapePath() const
     return tapeFilePath(tapeFolder, route);
 }
 
+QString RouteLocation::extrasPath() const
+{
+    return routeExtrasPath(hy3Path());
+}
+
 LoadedRoute loadHy3(const QString &path, const QString &tapePath)
 {
     LoadedRoute loaded;
@@ -132,7 +148,24 @@ LoadedRoute loadHy3(const QString &path, const QString &tapePath)
         loaded.error = QStringLiteral("%1 を開けません：%2").arg(name, parsed.error->japanese);
         return loaded;
     }
-    loaded.stops = stopsOf(parsed.records);
+    const RouteExtrasRead extras = readRouteExtrasFile(routeExtrasPath(path));
+    if (extras.status == RouteExtrasRead::Status::Refused) {
+        loaded.unreadExtras = extras.error;
+        loaded.warnings.push_back(
+            extras.error +
+            QStringLiteral(" 読み・外国語の名前・IC 運賃は空で開きます。このファイルは、保存の"
+                           "ときに置き換えてよいと答えるまでそのままです。"));
+    } else if (extras.extras.stops.size() > parsed.records.size()) {
+        loaded.warnings.push_back(
+            QStringLiteral("追加データ %1 には停留所が %2 件ありますが、%3 には %4 件しかありま"
+                           "せん。余りは保存すると消えます。")
+                .arg(QFileInfo(routeExtrasPath(path)).fileName())
+                .arg(extras.extras.stops.size())
+                .arg(name)
+                .arg(parsed.records.size()));
+    }
+    loaded.noTicket = extras.extras.noTicket;
+    loaded.stops = stopsOf(parsed.records, extras.extras);
     if (!tapePath.isEmpty() && QFileInfo::exists(tapePath)) {
         TapeFileResult tape = readTapeFile(tapePath);
         if (tape.ok()) {
@@ -174,7 +207,8 @@ LoadedRoute importFareCsv(const QString &path)
     }
     for (const ConvertError &warning : parsed.warnings)
         loaded.warnings.push_back(warning.warningText(name).section(u'\n', 0, 0));
-    loaded.stops = stopsOf(parsed.records);
+    loaded.noTicket = parsed.extras.noTicket;
+    loaded.stops = stopsOf(parsed.records, std::move(parsed.extras));
     return loaded;
 }
 
@@ -193,14 +227,14 @@ void takeReadings(std::vector<EditorStop> &stops, const std::vector<TapeEntry> &
             continue;
         const QString said = match.captured(1).trimmed();
         EditorStop &stop = stops[position];
-        if (said != stop.record.StopName)
-            stop.reading = said;
+        if (stop.extras.reading.isEmpty() && said != stop.record.StopName && isKana(said))
+            stop.extras.reading = said;
     }
 }
 
 QString announcementFor(const EditorStop &stop)
 {
-    const QString said = stop.reading.isEmpty() ? stop.record.StopName : stop.reading;
+    const QString said = stop.extras.reading.isEmpty() ? stop.record.StopName : stop.extras.reading;
     return Prefix + said + Suffix;
 }
 
@@ -226,7 +260,11 @@ std::optional<SaveProblem> checkForSave(const RouteDocument &document, const QSt
         if (auto problem = RouteRules::stopNameProblem(stop.record.StopName))
             return SaveProblem{SaveProblem::Table::Stops, row,
                                QStringLiteral("%1行目：%2").arg(row + 1).arg(*problem)};
-        if (auto problem = RouteRules::readingProblem(stop.reading))
+        std::optional<QString> problem = RouteRules::readingProblem(stop.extras.reading);
+        for (const QString *name :
+             {&stop.extras.english, &stop.extras.chinese, &stop.extras.korean})
+            problem = problem ? problem : RouteRules::foreignNameProblem(*name);
+        if (problem)
             return SaveProblem{SaveProblem::Table::Stops, row,
                                QStringLiteral("%1行目：%2").arg(row + 1).arg(*problem)};
     }
@@ -241,10 +279,31 @@ std::optional<SaveProblem> checkForSave(const RouteDocument &document, const QSt
     return std::nullopt;
 }
 
-SaveOutcome saveRoute(const RouteDocument &document, const RouteLocation &location)
+std::optional<QString> unreadExtrasAt(const RouteLocation &location)
+{
+    const RouteExtrasRead read = readRouteExtrasFile(location.extrasPath());
+    if (read.status == RouteExtrasRead::Status::Refused)
+        return read.error;
+    return std::nullopt;
+}
+
+SaveOutcome saveRoute(const RouteDocument &document, const RouteLocation &location,
+                      UnreadExtras unread)
 {
     if (auto problem = checkForSave(document, location.route))
         return {false, problem->message};
+    const RouteExtras extras = document.extras();
+    const QString extrasPath = location.extrasPath();
+    const QString extrasName = QFileInfo(extrasPath).fileName();
+    const RouteExtrasRead there = readRouteExtrasFile(extrasPath);
+    const bool keepUnread =
+        there.status == RouteExtrasRead::Status::Refused && unread == UnreadExtras::Keep;
+    const bool writeExtras = !extras.empty() && !keepUnread;
+    // A file of extras the route no longer has would put them back at the next opening.
+    // Only a file is removed: a folder, pipe or device of that name is left to its owner.
+    const bool removeExtras = extras.empty() && !keepUnread &&
+                              there.status != RouteExtrasRead::Status::Missing &&
+                              isRegularFile(extrasPath);
     const QByteArray hy3 = encodeHy3(document.records());
     std::optional<QByteArray> tape;
     if (document.entryCount() > 0) {
@@ -265,28 +324,74 @@ SaveOutcome saveRoute(const RouteDocument &document, const RouteLocation &locati
             return {false, error};
         }
     }
+    std::optional<PendingFile> extrasFile;
+    if (writeExtras) {
+        extrasFile.emplace(extrasPath);
+        if (!extrasFile->write(writeRouteExtras(extras), error)) {
+            hy3File.cancel();
+            if (tapeFile)
+                tapeFile->cancel();
+            return {false, error};
+        }
+    }
     if (!hy3File.commit(error)) {
         if (tapeFile)
             tapeFile->cancel();
+        if (extrasFile)
+            extrasFile->cancel();
         return {false, error};
     }
-    if (tapeFile && !tapeFile->commit(error))
+    if (tapeFile && !tapeFile->commit(error)) {
+        if (extrasFile)
+            extrasFile->cancel();
         return {false, QStringLiteral("運賃データは保存しましたが、放送データを保存できません"
                                       "でした。") +
                            error};
-    SaveOutcome outcome{true, QString()};
+    }
+    if (extrasFile && !extrasFile->commit(error))
+        return {false, QStringLiteral("運賃データと放送データは保存しましたが、追加データを保存"
+                                      "できませんでした。") +
+                           error};
+    QStringList said;
     if (!tape && QFileInfo::exists(location.tapePath()))
-        outcome.message = QStringLiteral("放送がないため、%1 はそのままにしました。")
-                              .arg(QFileInfo(location.tapePath()).fileName());
-    return outcome;
+        said << QStringLiteral("放送がないため、%1 はそのままにしました。")
+                    .arg(QFileInfo(location.tapePath()).fileName());
+    if (removeExtras) {
+        QFile file(extrasPath);
+        if (!file.remove())
+            said << QStringLiteral("読み・外国語の名前・IC 運賃がなくなりましたが、%1 を消せません"
+                                   "でした（%2）。")
+                        .arg(extrasName, file.errorString());
+        else
+            said << QStringLiteral("読み・外国語の名前・IC 運賃がなくなったため、%1 を消しました。")
+                        .arg(extrasName);
+    }
+    if (keepUnread)
+        said << QStringLiteral(
+                    "%1 は読めないため、そのままにしました（読み・外国語の名前・IC 運賃は"
+                    "保存していません）。")
+                    .arg(extrasName);
+    else if (writeExtras && there.status == RouteExtrasRead::Status::Missing)
+        said << QStringLiteral("読み・外国語の名前・IC 運賃を %1 に書きました。").arg(extrasName);
+    return {true, said.join(u' ')};
 }
 
 SaveOutcome exportFareCsv(const RouteDocument &document, const QString &path)
 {
     QString error;
     PendingFile file(path);
-    if (!file.write(writeFareCsv(document.records()), error) || !file.commit(error))
+    const RouteExtras extras = document.extras();
+    if (!file.write(writeFareCsv(document.records(), extras), error) || !file.commit(error))
         return {false, error};
+    // The sheet marks 無券 at the stop that issues the ticket, so a ticket no stop issues is lost.
+    const bool issued =
+        std::any_of(document.stops().begin(), document.stops().end(), [&](const EditorStop &stop) {
+            return stop.record.TicketNo == extras.noTicket;
+        });
+    if (extras.noTicket != 0 && !issued)
+        return {true,
+                QStringLiteral("無券の整理券 %1 番を出す停留所がないため、無券は書いていません。")
+                    .arg(extras.noTicket)};
     return {true, QString()};
 }
 

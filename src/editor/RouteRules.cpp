@@ -2,6 +2,7 @@
 
 #include "common/Cp932.h"
 #include "operation/FareData.h"
+#include "operation/RouteExtras.h"
 
 #include <QList>
 #include <algorithm>
@@ -84,9 +85,32 @@ std::optional<QString> stopNameProblem(const QString &name)
     return std::nullopt;
 }
 
+namespace {
+// What the route's extras file takes in one of its texts.
+std::optional<QString> extrasTextProblem(const QString &what, const QString &text)
+{
+    if (text.trimmed().size() > RouteExtras::MaxTextLength)
+        return QStringLiteral("%1は %2 文字までにしてください。")
+            .arg(what)
+            .arg(RouteExtras::MaxTextLength);
+    if (std::any_of(text.begin(), text.end(),
+                    [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }))
+        return QStringLiteral("%1に改行や制御文字は使えません。").arg(what);
+    return std::nullopt;
+}
+} // namespace
+
 std::optional<QString> readingProblem(const QString &reading)
 {
-    return tapeTextProblem(QStringLiteral("読み"), reading);
+    // Said by the announcements made from the names, so the tape file must hold it too.
+    if (auto problem = tapeTextProblem(QStringLiteral("読み"), reading))
+        return problem;
+    return extrasTextProblem(QStringLiteral("読み"), reading);
+}
+
+std::optional<QString> foreignNameProblem(const QString &name)
+{
+    return extrasTextProblem(QStringLiteral("外国語の名前"), name);
 }
 
 std::optional<QString> announcementProblem(const QString &text)
@@ -119,6 +143,11 @@ std::optional<int> parseWhole(const QString &text)
 std::optional<QString> fareProblem(const QString &text, std::int16_t &value)
 {
     return rangeProblem(text, MinFare, MaxFare, QStringLiteral("運賃"), value);
+}
+
+std::optional<QString> icFareProblem(const QString &text, std::int16_t &value)
+{
+    return rangeProblem(text, 0, MaxFare, QStringLiteral("IC 運賃"), value);
 }
 
 std::optional<QString> ticketNoProblem(const QString &text, std::int16_t &value)

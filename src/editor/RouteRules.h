@@ -18,6 +18,8 @@ constexpr int MaxNameBytes = 65535;
 
 std::optional<QString> stopNameProblem(const QString &name);
 std::optional<QString> readingProblem(const QString &reading);
+// A name in English, Chinese or Korean, as the route's extras file holds it.
+std::optional<QString> foreignNameProblem(const QString &name);
 std::optional<QString> announcementProblem(const QString &text);
 
 // A whole number typed in a cell: digits of either width, an optional sign, blanks around.
@@ -25,6 +27,8 @@ std::optional<int> parseWhole(const QString &text);
 
 // Each reads the typed text into value when it is good.
 std::optional<QString> fareProblem(const QString &text, std::int16_t &value);
+// An IC-card fare: 0 (none) to MaxFare.
+std::optional<QString> icFareProblem(const QString &text, std::int16_t &value);
 std::optional<QString> ticketNoProblem(const QString &text, std::int16_t &value);
 std::optional<QString> soundFlagProblem(const QString &text, std::int16_t &value);
 

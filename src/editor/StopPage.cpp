@@ -4,6 +4,11 @@
 
 namespace faruna {
 
+namespace {
+constexpr int ForeignColumns[] = {StopTableModel::English, StopTableModel::Chinese,
+                                  StopTableModel::Korean};
+} // namespace
+
 StopPage::StopPage(RouteEdits &edits, std::function<void(const QString &)> tell, QWidget *parent)
     : RowPage(edits, std::move(tell),
               {.insert = [&edits](int row) { return edits.insertStops(row, 1); },
@@ -20,15 +25,29 @@ StopPage::StopPage(RouteEdits &edits, std::function<void(const QString &)> tell,
     renumberButton->setToolTip(
         QStringLiteral("1 番目の停留所から順に 1, 2, 3 … とし、終点は 0（整理券なし）にします"));
 
+    languagesButton = new QPushButton(QStringLiteral("外国語の名前"), this);
+    languagesButton->setCheckable(true);
+    languagesButton->setToolTip(
+        QStringLiteral("液晶表示器に出る英語・中国語・韓国語の名前の列を出します"));
+
     m_model = new StopTableModel(m_edits, this);
-    addTable(m_model, QStringLiteral("停留所"), {renumberButton});
+    addTable(m_model, QStringLiteral("停留所"), {renumberButton, languagesButton});
     QHeaderView *header = table()->horizontalHeader();
     header->setSectionResizeMode(StopTableModel::Name, QHeaderView::Stretch);
     header->resizeSection(StopTableModel::Reading, 200);
     header->resizeSection(StopTableModel::TicketNo, 80);
     header->resizeSection(StopTableModel::Sound, 120);
+    header->resizeSection(StopTableModel::NoTicket, 50);
+    for (const int column : ForeignColumns) {
+        header->resizeSection(column, 160);
+        table()->setColumnHidden(column, true);
+    }
 
     connect(renumberButton, &QPushButton::clicked, this, [this] { m_edits.renumberTickets(); });
+    connect(languagesButton, &QPushButton::toggled, this, [this](bool shown) {
+        for (const int column : ForeignColumns)
+            table()->setColumnHidden(column, !shown);
+    });
 }
 
 } // namespace faruna

@@ -1,6 +1,7 @@
 #pragma once
-// The editor's page of stops: the table of names, readings, ticket numbers and sound values,
-// with rows inserted, deleted and moved.
+// The editor's page of stops: the table of names, readings, ticket numbers, sound values and
+// 無券, with rows inserted, deleted and moved; the names in English, Chinese and Korean are
+// columns shown on demand.
 
 #include "editor/RowPage.h"
 #include "editor/StopTableModel.h"
@@ -18,6 +19,8 @@ public:
     StopTableModel *model() const { return m_model; }
 
     QPushButton *renumberButton = nullptr;
+    // Shows the columns of the names in other languages (hidden at first).
+    QPushButton *languagesButton = nullptr;
 
 private:
     StopTableModel *m_model = nullptr;

@@ -33,14 +33,15 @@ TEST(GtfsImport, ATripSavedIsWhatFarunaGtfsWrites)
         importGtfsTrip(demoFeed(), QByteArrayLiteral("2_0715"), false, error);
     ASSERT_TRUE(imported) << error.toStdString();
     ASSERT_EQ(imported->stops.size(), 7u);
-    // The feed's kana readings come with the announcements.
-    EXPECT_FALSE(imported->stops[1].reading.isEmpty());
+    // The feed's kana readings and translated names come with their stops.
+    EXPECT_FALSE(imported->stops[1].extras.reading.isEmpty());
+    EXPECT_FALSE(imported->stops[1].extras.english.isEmpty());
 
     QTemporaryDir editor;
     RouteDocument route;
-    route.replace(imported->stops, imported->tape);
+    route.replace(imported->stops, imported->tape, imported->noTicket);
     ASSERT_TRUE(saveRoute(route, {editor.path(), editor.path(), QStringLiteral("21")}).saved);
-    for (const char *file : {"21.hy3", "21tp.csv"}) {
+    for (const char *file : {"21.hy3", "21tp.csv", "21.extras.json"}) {
         EXPECT_EQ(test::readFile(editor.filePath(QString::fromLatin1(file))),
                   test::readFile(tool.filePath(QString::fromLatin1(file))))
             << file;

@@ -32,7 +32,7 @@ TEST_F(RouteFilesTest, ASavedRouteIsWhatTheDisplayReads)
     RouteDocument route;
     std::vector<EditorStop> stops = test::numberedStops(4);
     stops[2].record.StopName = QStringLiteral("髙田橋");
-    stops[2].reading = QStringLiteral("たかだばし");
+    stops[2].extras.reading = QStringLiteral("たかだばし");
     route.replace(stops, standardAnnouncements(stops));
     const SaveOutcome outcome = saveRoute(route, here(QStringLiteral("12")));
     ASSERT_TRUE(outcome.saved) << outcome.message.toStdString();
@@ -52,7 +52,9 @@ TEST_F(RouteFilesTest, ASavedRouteIsWhatTheDisplayReads)
                                       {QStringLiteral("次は、たかだばしです。"), 1, 1},
                                       {QStringLiteral("次は、停留所4です。"), 1, 1}}));
 
-    // Opened again, the reading comes back from the announcement that names the stop.
+    // Opened again, the reading comes back from the extras file written beside the .hy3.
+    EXPECT_EQ(readRouteExtrasFile(path(QStringLiteral("12.extras.json"))).extras.stop(3)->reading,
+              QStringLiteral("たかだばし"));
     const LoadedRoute loaded = loadRoute(here(QStringLiteral("12")));
     ASSERT_FALSE(loaded.error);
     EXPECT_EQ(loaded.stops, stops);
@@ -211,10 +213,10 @@ TEST(RouteReadings, TakenFromTheAnnouncementsThatStepToEachStop)
         {QStringLiteral("次は、あふれ です。"), 1, 1},
     };
     takeReadings(stops, tape);
-    EXPECT_EQ(stops[0].reading, QString());
-    EXPECT_EQ(stops[1].reading, QStringLiteral("ていりゅうじょに"));
-    EXPECT_EQ(stops[2].reading, QString()); // said as written
-    EXPECT_EQ(stops[3].reading, QStringLiteral("ていよん"));
+    EXPECT_EQ(stops[0].extras.reading, QString());
+    EXPECT_EQ(stops[1].extras.reading, QStringLiteral("ていりゅうじょに"));
+    EXPECT_EQ(stops[2].extras.reading, QString()); // said as written
+    EXPECT_EQ(stops[3].extras.reading, QStringLiteral("ていよん"));
 }
 
 } // namespace

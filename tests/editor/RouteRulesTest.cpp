@@ -1,6 +1,7 @@
 // What a cell of the editor takes and what it refuses, with the message the user reads.
 
 #include "editor/RouteRules.h"
+#include "operation/RouteExtras.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,52 @@ TEST(RouteRules, AnnouncementsTheTapeFileCanCarry)
     EXPECT_TRUE(RouteRules::announcementProblem(QStringLiteral("次は\"桜橋\"です。")));
     EXPECT_TRUE(RouteRules::announcementProblem(QStringLiteral("次は、\n桜橋です。")));
     EXPECT_TRUE(RouteRules::readingProblem(QStringLiteral("𠮷")));
+}
+
+TEST(RouteRules, ReadingsAndForeignNamesTheExtrasFileCanCarry)
+{
+    const QString longest(RouteExtras::MaxTextLength, QChar(u'あ'));
+    struct Case
+    {
+        bool reading; // else a foreign name
+        QString text;
+        const char16_t *says; // nullptr: taken
+    };
+    const Case cases[] = {
+        {true, QStringLiteral("たかだばし"), nullptr},
+        {true, longest, nullptr},
+        {true, QStringLiteral(" ") + longest + QStringLiteral(" "), nullptr}, // kept trimmed
+        {true, longest + QStringLiteral("あ"), u"200 文字まで"},
+        {true, QStringLiteral("𠮷"), u"シフトJIS"},   // said by the announcements too
+        {false, QStringLiteral("𠮷野家前"), nullptr}, // only the LCD shows it
+        {false, QStringLiteral("정류장"), nullptr},
+        {false, QString(RouteExtras::MaxTextLength + 1, QChar(u'a')), u"200 文字まで"},
+        {false, QStringLiteral("North\tGate"), u"制御文字"},
+        {false, QStringLiteral("North") + QChar(0x7F), u"制御文字"},
+    };
+    for (const Case &c : cases) {
+        const auto problem =
+            c.reading ? RouteRules::readingProblem(c.text) : RouteRules::foreignNameProblem(c.text);
+        if (!c.says) {
+            EXPECT_FALSE(problem) << c.text.left(20).toStdString();
+        } else {
+            ASSERT_TRUE(problem) << c.text.left(20).toStdString();
+            EXPECT_TRUE(problem->contains(QString::fromUtf16(c.says))) << problem->toStdString();
+        }
+    }
+}
+
+TEST(RouteRules, IcFaresFromNoneToFourDigits)
+{
+    for (const auto &[typed, value] : {std::pair{"0", 0}, {"9999", 9999}, {"２３０", 230}}) {
+        std::int16_t taken = -7;
+        EXPECT_FALSE(RouteRules::icFareProblem(QString::fromUtf8(typed), taken)) << typed;
+        EXPECT_EQ(taken, value) << typed;
+    }
+    for (const char *bad : {"-1", "10000", "1.5", ""}) {
+        std::int16_t taken = 0;
+        EXPECT_TRUE(RouteRules::icFareProblem(QString::fromUtf8(bad), taken)) << bad;
+    }
 }
 
 TEST(RouteRules, RouteNumbersAsTheConsoleKeysThem)

@@ -56,8 +56,12 @@ std::optional<ImportedRoute> importGtfsTrip(const QString &feed, const QByteArra
         return std::nullopt;
     }
     ImportedRoute imported;
-    for (const FareRecord &record : conversion.records)
-        imported.stops.push_back({record, QString()});
+    // The feed's readings, names in other languages and IC prices come with their stops.
+    const std::vector<StopExtras> &extras = conversion.extras.stops;
+    for (std::size_t i = 0; i < conversion.records.size(); ++i)
+        imported.stops.push_back(
+            {conversion.records[i], i < extras.size() ? extras[i] : StopExtras{}});
+    imported.noTicket = conversion.extras.noTicket;
     imported.tape = std::move(conversion.tape);
     takeReadings(imported.stops, imported.tape);
     for (const GtfsProblem &warning : conversion.warnings)
