@@ -107,10 +107,16 @@ bool keyLine(QByteArrayView line, QString *key, QString *value)
     return ok;
 }
 
+// Ends a line that the file ended without a line end (a lone CR there only lacks its LF).
+void endLine(QByteArray &line, const QByteArray &lineEnd)
+{
+    if (!line.isEmpty() && !line.endsWith('\n'))
+        line += line.endsWith('\r') ? QByteArray("\n") : lineEnd;
+}
+
 void appendText(QByteArray &out, const QByteArray &text, const QByteArray &lineEnd)
 {
-    if (!out.isEmpty() && !out.endsWith('\n'))
-        out += lineEnd;
+    endLine(out, lineEnd);
     out += text;
 }
 
@@ -355,10 +361,8 @@ QByteArray ModelSettings::mergedText(const Part &part, const Section &values) co
         afterLastKey = lines.size();
     }
     // The last line of the file may have had no line end.
-    for (QByteArray &l : lines) {
-        if (!l.endsWith('\n'))
-            l += m_lineEnd;
-    }
+    for (QByteArray &l : lines)
+        endLine(l, m_lineEnd);
     std::vector<QByteArray> added;
     for (const auto &[key, value] : values) {
         if (!written.count(key))
@@ -406,8 +410,7 @@ QByteArray ModelSettings::toText() const
                 qsizetype end = part.bytes.indexOf('\n', at);
                 end = end < 0 ? part.bytes.size() : end + 1;
                 QByteArray l = part.bytes.sliced(at, end - at);
-                if (!l.endsWith('\n'))
-                    l += m_lineEnd;
+                endLine(l, m_lineEnd);
                 out += "# " + l;
                 at = end;
             }

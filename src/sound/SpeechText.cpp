@@ -270,10 +270,10 @@ QByteArray Readings::toCsv() const
         }
     }
     QByteArray out;
-    // The file's last line may have had no line end.
+    // The file's last line may have had no line end (a lone CR there only lacks its LF).
     const auto append = [&](const QByteArray &line) {
         if (!out.isEmpty() && !out.endsWith('\n'))
-            out += lineEnd;
+            out += out.endsWith('\r') ? QByteArray("\n") : lineEnd;
         out += line;
     };
     QHash<QString, bool> written;

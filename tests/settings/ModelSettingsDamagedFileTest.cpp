@@ -92,6 +92,9 @@ const DamagedCase DamagedCases[] = {
      "display.kind=led", "[display] が二度",
      "[display]\n# 手で選んだ\nkind=lcd\n\n[display]\nkind=black\n"},
     {"no line end at the end", "[a]\nk=1", "a.k=1", "", "[a]\nk=1\n" + DisplayAdded},
+    // A last line that ends in a lone CR only lacks its LF.
+    {"a lone CR at the end", "[a]\r\nk=1\r", "a.k=1", "",
+     "[a]\r\nk=1\r\n\r\n[display]\r\nkind=lcd\r\n"},
     // The feature's own section could not be read: its new values take its place, and the
     // old lines follow as comments, which the next load passes over.
     {"the saved section itself damaged", "[display]\nkind=\x83o\n[view]\nscale=2\n", "view.scale=2",
@@ -125,6 +128,8 @@ TEST_P(ModelSettingsDamaged, UsesWhatItCanAndWritesTheRestBackUnchanged)
         EXPECT_TRUE(settings.problems().front().contains(QStringLiteral("bus.conf")));
         EXPECT_TRUE(settings.problems().front().contains(QStringLiteral("そのまま残します")));
     }
+
+    EXPECT_EQ(settings.toText(), c.file); // nothing changed yet: every byte as it was
 
     // The user switches the display kind: the program saves that one section.
     settings.setValue(QStringLiteral("display"), QStringLiteral("kind"), QStringLiteral("lcd"));

@@ -103,6 +103,9 @@ const EditCase EditCases[] = {
     {"LF, a byte-order mark, no last line end", "\xEF\xBB\xBF# メモ\n放出,はなてん",
      [](ReadingsDialog &d) { addPair(d, "野江", "のえ"); },
      "\xEF\xBB\xBF# メモ\n放出,はなてん\n野江,のえ\n", ""},
+    // A last line ending in a lone CR only lacks its LF.
+    {"a lone CR at the end", "放出,はなてん\r",
+     [](ReadingsDialog &d) { addPair(d, "野江", "のえ"); }, "放出,はなてん\r\n野江,のえ\r\n", ""},
     {"the second pair of a 表記", "放出,はなてん\n放出,ほうしゅつ\n",
      [](ReadingsDialog &d) { deletePair(d, "放出"); }, "放出,ほうしゅつ\n", "2行目"},
 };
