@@ -114,6 +114,20 @@ void endLine(QByteArray &line, const QByteArray &lineEnd)
         line += line.endsWith('\r') ? QByteArray("\n") : lineEnd;
 }
 
+// The comment lines of a section's bytes, with their line ends.
+QByteArray commentLines(const QByteArray &bytes)
+{
+    QByteArray kept;
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype next = 0;
+        const QByteArrayView line = lineAt(bytes, at, &next);
+        if (line.startsWith('#'))
+            kept += bytes.sliced(at, next - at);
+        at = next;
+    }
+    return kept;
+}
+
 void appendText(QByteArray &out, const QByteArray &text, const QByteArray &lineEnd)
 {
     endLine(out, lineEnd);
@@ -394,6 +408,8 @@ QByteArray ModelSettings::toText() const
                 appendText(out, part.bytes, m_lineEnd);
             else if (held)
                 appendText(out, mergedText(part, now->second), m_lineEnd);
+            else
+                appendText(out, commentLines(part.bytes), m_lineEnd); // the section removed
             break;
         case Part::Kind::Unread:
             if (!held || written.count(part.name)) {

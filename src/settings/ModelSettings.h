@@ -14,8 +14,9 @@
 // section that cannot be read is not used (its feature runs on its defaults, and problems() says
 // so once) but its bytes are written back unchanged by every save, for the user to mend; once its
 // feature stores new values, they take its place and the old lines follow them as comments.
-// Comment lines and sections nobody changed keep their bytes too. The file is read only as a
-// regular file of at most MaxFileBytes; a file that could not be read at all is never written.
+// Comment lines (never decoded) and sections nobody changed keep their bytes too; a section its
+// feature removes leaves its comment lines behind. The file is read only as a regular file of at
+// most MaxFileBytes; a file that could not be read at all is never written.
 
 #include <QHash>
 #include <QString>

@@ -166,7 +166,7 @@ TEST(ModelSettingsDamagedFile, ChangedValuesKeepTheSectionsCommentsAndOrder)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bus.conf"));
     writeFile(path, "# 自分用のメモ\n[view]\n# 2倍が見やすい\nscale=2\nmonitor=HDMI-1\nfull=0\n\n"
-                    "[stop]\nkey=S\n");
+                    "[stop]\n# Enter は使わない\nkey=S\n");
     ModelSettings settings(path);
     ASSERT_TRUE(settings.load());
     ModelSettings::Section view = settings.section(QStringLiteral("view"));
@@ -174,11 +174,11 @@ TEST(ModelSettingsDamagedFile, ChangedValuesKeepTheSectionsCommentsAndOrder)
     view.erase(QStringLiteral("monitor"));
     view[QStringLiteral("x")] = QStringLiteral("40");
     settings.setSection(QStringLiteral("view"), view);
-    // A section emptied by its feature leaves the file.
+    // A section emptied by its feature leaves the file; its comments stay.
     settings.setSection(QStringLiteral("stop"), {});
     ASSERT_TRUE(settings.save());
-    EXPECT_EQ(readFile(path),
-              "# 自分用のメモ\n[view]\n# 2倍が見やすい\nscale=1.5\nfull=0\nx=40\n\n");
+    EXPECT_EQ(readFile(path), "# 自分用のメモ\n[view]\n# 2倍が見やすい\nscale=1.5\nfull=0\nx=40\n\n"
+                              "# Enter は使わない\n");
 }
 
 TEST(ModelSettingsDamagedFile, ManyUnreadablePartsAreCountedAfterTheFirstFew)
