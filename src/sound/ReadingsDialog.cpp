@@ -70,6 +70,7 @@ void ReadingsDialog::createControls()
     m_status->setWordWrap(true);
     m_problems = new QPlainTextEdit(this);
     m_problems->setReadOnly(true);
+    m_problems->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_problems->setAccessibleName(QStringLiteral("読めない行"));
     m_problems->hide();
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
