@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -30,6 +31,13 @@ ReadingsDialog::ReadingsDialog(SpeechEngine &engine, const Readings &readings, Q
     createControls();
     connectControls();
     fillTable();
+    if (isReadOnly()) {
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{txtWritten, txtReading, cmdAdd, cmdDelete, cmdOK})
+            w->setEnabled(false);
+        cmdOK->hide();
+        cmdCancel->setText(QStringLiteral("閉じる"));
+    }
 }
 
 void ReadingsDialog::createControls()
@@ -59,6 +67,12 @@ void ReadingsDialog::createControls()
     cmdTry->setGeometry(188, 304, 80, 26);
     m_status = new QLabel(this);
     m_status->setGeometry(12, 334, 396, 24);
+    m_status->setWordWrap(true);
+    m_problems = new QPlainTextEdit(this);
+    m_problems->setReadOnly(true);
+    m_problems->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_problems->setAccessibleName(QStringLiteral("読めない行"));
+    m_problems->hide();
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setGeometry(236, 364, 80, 26);
     cmdCancel = new QPushButton(QStringLiteral("キャンセル"), this);
@@ -87,6 +101,8 @@ void ReadingsDialog::fillTable()
 
 bool ReadingsDialog::addPair()
 {
+    if (isReadOnly())
+        return false;
     QString why;
     if (!m_readings.add(txtWritten->text(), txtReading->text(), &why)) {
         m_status->setText(why);
@@ -103,7 +119,7 @@ bool ReadingsDialog::addPair()
 void ReadingsDialog::deleteSelected()
 {
     const int row = tblPairs->currentRow();
-    if (row < 0 || row >= m_readings.size())
+    if (isReadOnly() || row < 0 || row >= m_readings.size())
         return;
     m_readings.remove(m_readings.entries()[size_t(row)].first);
     fillTable();
@@ -128,13 +144,29 @@ void ReadingsDialog::setProblems(const QStringList &problems)
 {
     if (problems.isEmpty())
         return;
-    m_status->setText(QStringLiteral("読めない行があります（OK で消えます）：") + problems.first());
-    m_status->setToolTip(problems.join(u'\n'));
+    m_status->setText(isReadOnly()
+                          ? QStringLiteral("辞書を全部は読み込めなかったため、見るだけにします"
+                                           "（ファイルには書き込みません）。")
+                          : QStringLiteral("次の行は使えませんが、ファイルにはそのまま残します。"
+                                           "コメント行も残ります。"));
+    m_problems->setPlainText(problems.join(u'\n'));
+    // The list goes between the status and the buttons; the dialog grows to hold it (pixels).
+    m_status->setGeometry(12, 334, 396, 36);
+    m_problems->setGeometry(12, 374, 396, 100);
+    m_problems->show();
+    cmdOK->move(cmdOK->x(), 484);
+    cmdCancel->move(cmdCancel->x(), 484);
+    setFixedSize(420, 520);
 }
 
 QString ReadingsDialog::statusText() const
 {
     return m_status->text();
+}
+
+QString ReadingsDialog::problemsText() const
+{
+    return m_problems->toPlainText();
 }
 
 bool editReadings(SpeechEngine &engine, const QString &path, QWidget *owner)
@@ -143,7 +175,7 @@ bool editReadings(SpeechEngine &engine, const QString &path, QWidget *owner)
     ReadingsDialog dialog(engine, Readings::read(path, &problems), owner);
     dialog.setProblems(problems);
     const bool ok = responder() ? responder()(dialog) : dialog.exec() == QDialog::Accepted;
-    if (!ok)
+    if (!ok || dialog.isReadOnly())
         return false;
     QString why;
     if (!dialog.readings().save(path, &why)) {

@@ -1,6 +1,8 @@
 #pragma once
 // The readings dictionary as the voice adjustment edits it (読み方辞書): a table of 表記 and 読み,
-// a pair added, deleted or tried out by ear, OK writes the file back. Modal to its owner.
+// a pair added, deleted or tried out by ear, OK writes the file back with every line the table
+// does not show kept in place. A file that could not be read whole is only shown. Modal to its
+// owner.
 
 #include "SpeechText.h"
 
@@ -9,6 +11,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -40,9 +43,13 @@ public:
     void deleteSelected();
     // Speaks the selected pair's 表記, or the fields' 表記, read with the table's readings.
     void tryOut();
-    // What the file's reader left out: shown, since OK writes the table without those lines.
+    // What the file's reader could not take, listed under the table. Those lines stay in the
+    // file at OK; a dictionary that is not whole makes the dialog read-only instead.
     void setProblems(const QStringList &problems);
     QString statusText() const;
+    QString problemsText() const;
+    // The dictionary could not be read whole: nothing can be changed, and OK is not offered.
+    bool isReadOnly() const { return !m_readings.isWhole(); }
 
 private:
     void createControls();
@@ -52,10 +59,12 @@ private:
     SpeechEngine &m_engine;
     Readings m_readings;
     QLabel *m_status = nullptr;
+    QPlainTextEdit *m_problems = nullptr;
 };
 
 // Opens the dictionary of `path` (the broadcast data folder's yomi.csv); on OK it is written
-// back, and true returned. A file that cannot be written is said so in a box.
+// back, and true returned. A file that cannot be written is said so in a box; one that could not
+// be read whole is never written.
 bool editReadings(SpeechEngine &engine, const QString &path, QWidget *owner);
 
 // Tests answer the dialog in its place, as for the voice dialog.

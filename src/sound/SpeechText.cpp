@@ -167,17 +167,25 @@ Readings Readings::parse(const QByteArray &bytes, QStringList *problems)
         else
             ++unlisted;
     };
+    readings.m_fromFile = !bytes.isEmpty();
     QByteArrayView rest(bytes);
-    if (rest.startsWith("\xEF\xBB\xBF"))
+    if (rest.startsWith("\xEF\xBB\xBF")) {
+        readings.m_byteOrderMark = true;
         rest = rest.sliced(3);
+    }
     int line = 0;
     while (!rest.isEmpty()) {
         ++line;
         const qsizetype end = rest.indexOf('\n');
-        QByteArrayView raw = end < 0 ? rest : rest.first(end);
-        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+        const QByteArrayView whole = end < 0 ? rest : rest.first(end + 1);
+        rest = rest.sliced(whole.size());
+        QByteArrayView raw = whole;
+        if (raw.endsWith('\n'))
+            raw.chop(1);
         if (raw.endsWith('\r'))
             raw.chop(1);
+        // Every line is kept for writing back; a pair taken is marked with its 表記.
+        readings.m_source.push_back({whole.toByteArray(), QString(), QString()});
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString text = utf8.decode(raw);
         if (utf8.hasError() || text.contains(QChar(0))) {
@@ -191,6 +199,8 @@ Readings Readings::parse(const QByteArray &bytes, QStringList *problems)
         if (readings.size() >= MaxEntries) {
             problem(line, QStringLiteral("辞書は%1組までです。ここから先は読みませんでした。")
                               .arg(MaxEntries));
+            readings.m_whole = false;
+            readings.m_source.clear();
             break;
         }
         const QStringList fields = text.split(u',');
@@ -199,8 +209,12 @@ Readings Readings::parse(const QByteArray &bytes, QStringList *problems)
             continue;
         }
         QString why;
-        if (!readings.add(fields[0], fields[1], &why))
+        if (!readings.add(fields[0], fields[1], &why)) {
             problem(line, why);
+            continue;
+        }
+        readings.m_source.back().written = readings.m_entries.back().first;
+        readings.m_source.back().reading = readings.m_entries.back().second;
     }
     if (unlisted > 0)
         found << QStringLiteral("ほかに%1行が読めませんでした。").arg(unlisted);
@@ -219,12 +233,14 @@ Readings Readings::read(const QString &path, QStringList *problems)
         QFile file(path);
         if (!isRegularFile(path) || !openRegularFile(file)) {
             found << QStringLiteral("%1 は通常のファイルではないため読みませんでした。").arg(name);
+            readings.m_whole = false;
         } else {
             const QByteArray bytes = file.read(MaxFileBytes + 1);
             if (bytes.size() > MaxFileBytes) {
                 found << QStringLiteral("%1 は大きすぎるため読みませんでした（%2 バイトまで）。")
                              .arg(name)
                              .arg(MaxFileBytes);
+                readings.m_whole = false;
             } else {
                 QStringList lines;
                 readings = parse(bytes, &lines);
@@ -240,14 +256,54 @@ Readings Readings::read(const QString &path, QStringList *problems)
 
 QByteArray Readings::toCsv() const
 {
-    QString text = QStringLiteral("表記,読み\r\n");
-    for (const auto &[written, reading] : m_entries)
-        text += written + u',' + reading + QStringLiteral("\r\n");
-    return text.toUtf8();
+    if (!m_fromFile) {
+        QString text = QStringLiteral("表記,読み\r\n");
+        for (const auto &[written, reading] : m_entries)
+            text += written + u',' + reading + QStringLiteral("\r\n");
+        return text.toUtf8();
+    }
+    QByteArray lineEnd = "\r\n";
+    for (const SourceLine &line : m_source) {
+        if (line.bytes.endsWith('\n')) {
+            lineEnd = line.bytes.endsWith("\r\n") ? "\r\n" : "\n";
+            break;
+        }
+    }
+    QByteArray out;
+    // The file's last line may have had no line end (a lone CR there only lacks its LF).
+    const auto append = [&](const QByteArray &line) {
+        if (!out.isEmpty() && !out.endsWith('\n'))
+            out += out.endsWith('\r') ? QByteArray("\n") : lineEnd;
+        out += line;
+    };
+    QHash<QString, bool> written;
+    for (const SourceLine &line : m_source) {
+        if (line.written.isEmpty()) {
+            append(line.bytes);
+            continue;
+        }
+        const auto it = m_byWritten.constFind(line.written);
+        if (it == m_byWritten.constEnd() || written.contains(line.written))
+            continue;
+        written.insert(line.written, true);
+        append(*it == line.reading ? line.bytes : (line.written + u',' + *it).toUtf8() + lineEnd);
+    }
+    for (const auto &[w, reading] : m_entries) {
+        if (!written.contains(w))
+            append((w + u',' + reading).toUtf8() + lineEnd);
+    }
+    return m_byteOrderMark ? "\xEF\xBB\xBF" + out : out;
 }
 
 bool Readings::save(const QString &path, QString *why) const
 {
+    if (!m_whole) {
+        if (why)
+            *why = QStringLiteral("%1 は全部を読み込めなかったため、中身を失わないよう書き込みま"
+                                  "せん。")
+                       .arg(QFileInfo(path).fileName());
+        return false;
+    }
     SafeSaveFile file(path, SafeSaveFile::Options::ownFile());
     if (file.open() && file.write(toCsv()) && file.commit())
         return true;

@@ -23,7 +23,9 @@ constexpr int MaxSpeechBytes = 1000;
 // The readings dictionary (読み方辞書, "yomi.csv" in the broadcast data folder): pairs of 表記
 // and 読み, one a line as `表記,読み` in UTF-8 (CR LF or LF; "#" starts a comment line, a first
 // line "表記,読み" is a heading). Applied to a text the longest 表記 wins at each place, and a
-// reading put in is never read again, so a reading may contain another pair's 表記.
+// reading put in is never read again, so a reading may contain another pair's 表記. A dictionary
+// read from a file keeps that file's lines: written back, comments, the heading and lines it
+// could not take stay where they were, and only the pairs' own lines change.
 class Readings
 {
 public:
@@ -43,6 +45,9 @@ public:
     // Reads a regular file of at most MaxFileBytes; a missing file is an empty dictionary
     // without a word, a refused one an empty dictionary with the reason, naming the file.
     static Readings read(const QString &path, QStringList *problems = nullptr);
+    // False when the file could not be taken in whole (not a regular file, over MaxFileBytes,
+    // over MaxEntries pairs): writing this dictionary back would lose the rest, so nobody should.
+    bool isWhole() const { return m_whole; }
 
     // Adds a pair (its 表記 folded as speech folds it); false with the reason when refused.
     bool add(const QString &written, const QString &reading, QString *why = nullptr);
@@ -59,9 +64,12 @@ public:
 
     // The text with every 表記 replaced by its 読み, longest first, left to right.
     QString apply(const QString &text) const;
-    // The file's bytes: the heading, then a pair a line, CR LF.
+    // The file's bytes: for a new dictionary the heading, then a pair a line, CR LF; for one
+    // read from a file, that file's lines with changed pairs changed in place, removed pairs'
+    // lines left out and new pairs added at the end, in the file's own line ends.
     QByteArray toCsv() const;
-    // Writes the whole file by the writers' rule; false with a Japanese reason in *why.
+    // Writes the whole file by the writers' rule; false with a Japanese reason in *why, and
+    // always for a dictionary that is not whole.
     bool save(const QString &path, QString *why = nullptr) const;
 
     // Why a pair cannot be taken; empty when it can.
@@ -70,6 +78,18 @@ public:
     bool operator==(const Readings &other) const { return m_entries == other.m_entries; }
 
 private:
+    // A line of the file as read; `written` is empty for a line that is not a pair taken.
+    struct SourceLine
+    {
+        QByteArray bytes; // with its line end, the file's byte-order mark left out
+        QString written;
+        QString reading;
+    };
+
+    std::vector<SourceLine> m_source;
+    bool m_fromFile = false;
+    bool m_byteOrderMark = false;
+    bool m_whole = true;
     std::vector<std::pair<QString, QString>> m_entries;
     QHash<QString, QString> m_byWritten;
     std::vector<int> m_lengths; // distinct 表記 lengths in UTF-16 units, longest first

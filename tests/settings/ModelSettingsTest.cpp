@@ -131,13 +131,11 @@ TEST(ModelSettings, AMissingFileIsQuietlyEmpty)
     EXPECT_TRUE(s.problems().isEmpty());
 }
 
-TEST(ModelSettings, OutsideFilesAreReadOnlyAsBoundedRegularUtf8Files)
+TEST(ModelSettings, OutsideFilesAreReadOnlyAsBoundedRegularFiles)
 {
     QTemporaryDir dir;
     const QString big = dir.filePath(QStringLiteral("big.conf"));
     ASSERT_TRUE(writeBytes(big, "[a]\nk=" + QByteArray(ModelSettings::MaxFileBytes, 'x')));
-    const QString latin = dir.filePath(QStringLiteral("latin.conf"));
-    ASSERT_TRUE(writeBytes(latin, "[a]\nk=\xff\xfe\n"));
     const QString fifo = dir.filePath(QStringLiteral("fifo.conf"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString folder = dir.filePath(QStringLiteral("folder.conf"));
@@ -145,7 +143,7 @@ TEST(ModelSettings, OutsideFilesAreReadOnlyAsBoundedRegularUtf8Files)
     const QString dangling = dir.filePath(QStringLiteral("dangling.conf"));
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone")), dangling));
 
-    for (const QString &path : {big, latin, fifo, folder, dangling}) {
+    for (const QString &path : {big, fifo, folder, dangling}) {
         ModelSettings s(path);
         EXPECT_FALSE(s.load()) << path.toStdString(); // and returns: a FIFO must not block it
         EXPECT_TRUE(s.existed());

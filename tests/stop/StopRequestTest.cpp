@@ -316,7 +316,7 @@ TEST_F(StopRequest, TheVoiceAdjustmentEditsTheReadingsDictionary)
     writeFile(path, QByteArray("日本橋,にっぽんばし\r\n堺,さかい\r\n"));
     QString shownProblem;
     setReadingsDialogResponder([&](ReadingsDialog &dialog) {
-        shownProblem = dialog.statusText();
+        shownProblem = dialog.problemsText();
         EXPECT_EQ(dialog.tblPairs->rowCount(), 1);
         // A bad pair is refused with its reason; a good one is added, tried, another deleted.
         dialog.txtWritten->setText(QStringLiteral("放"));
@@ -346,7 +346,8 @@ TEST_F(StopRequest, TheVoiceAdjustmentEditsTheReadingsDictionary)
     // 試聴 spoke the 表記 read with the table.
     EXPECT_TRUE(std::find(rig.spoken.begin(), rig.spoken.end(),
                           QStringLiteral("speakWith:はなてん")) != rig.spoken.end());
-    EXPECT_EQ(readFile(path), QByteArray("表記,読み\r\n放出,はなてん\r\n"));
+    // The line it could not take stays; the pairs' own lines changed.
+    EXPECT_EQ(readFile(path), QByteArray("堺,さかい\r\n放出,はなてん\r\n"));
     // The announcer reads the dictionary again.
     EXPECT_EQ(rig.ctl->tape().tape().readings()->apply(QStringLiteral("放出")),
               QStringLiteral("はなてん"));

@@ -13,16 +13,17 @@
 #include "common/DisplayScale.h"
 #include "common/MessageBox.h"
 #include "common/Wait.h"
+#include "control/ControlWindow.h"
+#include "display/DisplayModel.h"
 #include "editor/FarePage.h"
 #include "editor/RouteEditor.h"
 #include "editor/RouteListDialog.h"
 #include "editor/RouteRoom.h"
 #include "editor/StopPage.h"
-#include "control/ControlWindow.h"
-#include "display/DisplayModel.h"
 #include "operation/TapeGroup.h"
 #include "operation/frmCtl.h"
 #include "settings/frmOption.h"
+#include "sound/ReadingsDialog.h"
 #include "sound/VoiceDialog.h"
 #include "sound/VoiceSettings.h"
 #include "sound/mdlM_Tape.h"
@@ -137,6 +138,27 @@ QWidget &voiceDialog(App &app)
     return *new VoiceDialog(*engine, installedVoices(), &app.controlPanel());
 }
 
+// The readings dictionary with lines it could not use, listed under the table.
+QWidget &readingsDialog(App &app)
+{
+    goOnTrip(app);
+    SpeechEngine *engine = app.controlPanel().tape().tape().engine();
+    if (!engine) {
+        std::fprintf(stderr, "faruna-shot: no speech engine: the readings dialog is not drawn\n");
+        return app.controlPanel();
+    }
+    QStringList problems;
+    const Readings readings = Readings::parse("表記,読み\r\n# 駅名は路線図の表記どおり\r\n"
+                                              "放出,はなてん\r\n京橋,\r\n天満,てんま\r\n"
+                                              "\x83o\x83X,ばす\r\n",
+                                              &problems);
+    for (QString &line : problems)
+        line.prepend(QStringLiteral("yomi.csv "));
+    auto *dialog = new ReadingsDialog(*engine, readings, &app.controlPanel());
+    dialog->setProblems(problems);
+    return *dialog;
+}
+
 // The route list of the demo folder, as Ctrl+L opens it on the trip.
 QWidget &routeList(App &app)
 {
@@ -215,6 +237,7 @@ const std::vector<Shot> &shots()
              return app.controlPanel();
          }},
         {"voice-dialog.png", voiceDialog},
+        {"readings-problems.png", readingsDialog},
         {"ticket-classic.png",
          [](App &app) -> QWidget & { return ticketPreview(app, "classic.4SP", 0); }},
         {"ticket-barcode.png",
