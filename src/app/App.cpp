@@ -201,8 +201,18 @@ void App::startControl()
         *m_model, *m_controller, *m_panel, *m_modelSettings, mdlIniIoEx::settingsFolder(),
         m_modelName, [this] { return m_view->scale(); }});
     m_view->setControlWindowOpener([this] { showControlWindow(); });
-    // A port taken by another program leaves the interface off; its window says why.
-    m_control->start();
+    // A port taken by another program leaves the interface off; its window says why, and a box
+    // says so once the display is up.
+    if (QString why; !m_control->start(&why)) {
+        AfterFirstPaint::schedule(m_kind->window(), [this, why] {
+            showMessage(
+                m_ctl.get(),
+                QStringLiteral("外部制御を始められませんでした。ほかのプログラムからの操作は"
+                               "受け付けません。\n\n") +
+                    why,
+                QStringLiteral("ファルナ"), MsgButtons::Ok, MsgIcon::Exclamation);
+        });
+    }
 }
 
 void App::showControlWindow()
