@@ -11,6 +11,7 @@
 #include "common/FileSystem.h"
 #include "common/Fonts.h"
 #include "common/MessageBox.h"
+#include "common/ProgramKeys.h"
 #include "common/SafeSaveFile.h"
 #include "control/ControlService.h"
 #include "control/ControlWindow.h"
@@ -73,6 +74,9 @@ App::App(QString modelName, QString programFolder)
         new PanelView(*m_panel, PanelViewFile::pathFor(mdlIniIoEx::settingsFolder(), m_modelName),
                       m_modelSettings.get());
     m_kind = std::make_unique<DisplayKind>(*m_panel, *m_view, *m_model, *m_modelSettings);
+    m_keys = std::make_unique<ProgramKeys>();
+    m_keys->addWindow(*m_panel);
+    m_kind->setKeys(m_keys.get());
 }
 
 App::~App()
@@ -122,8 +126,9 @@ void App::start()
     m_ctl->tape().setVoiceSettingsFile(voiceSettingsPath(m_programFolder, m_modelName));
     m_ctl->tape().setModelSettings(m_modelSettings.get());
     m_ctl->tape().storedVoiceSettings();
+    m_keys->addWindow(*m_ctl);
     m_announcer = std::make_unique<StopAnnouncer>(
-        panel, *m_ctl, *m_model, *m_controller, *m_modelSettings,
+        panel, *m_keys, *m_model, *m_controller, *m_modelSettings,
         [this]() -> SpeechEngine * { return m_ctl->tape().tape().engine(); });
     m_announcer->serveTape(m_ctl->tape().tape(), [this] {
         const FareData &fare = m_ctl->fareData();
@@ -137,6 +142,7 @@ void App::start()
     panel.setControlPanel(m_ctl.get());
     mdlModel::InitPanelDefaults(panel, *m_options);
     m_routes = std::make_unique<RouteRoom>(panel, *m_ctl, *m_controller);
+    m_routes->bindKeys(*m_keys);
     m_view->setRouteListAction([this] { m_routes->showRouteList(); });
     step(Step::InitPanelDefaults);
 

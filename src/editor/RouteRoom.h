@@ -14,6 +14,7 @@ namespace faruna {
 class DisplayController;
 
 class Form1;
+class ProgramKeys;
 class RouteEditor;
 class RouteListDialog;
 class frmCtl;
@@ -28,6 +29,8 @@ public:
               QObject *parent = nullptr);
     ~RouteRoom() override;
 
+    // Ctrl+L opens the list, among the program's keys.
+    void bindKeys(ProgramKeys &keys);
     // Shows the list, read afresh, in front.
     void showRouteList();
     // The editor window, made when first needed; its folders follow the options.
