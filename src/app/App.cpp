@@ -123,6 +123,8 @@ void App::start()
     m_ctl = std::make_unique<frmCtl>(panel, *m_options, *m_model);
     m_controller = std::make_unique<DisplayController>(*m_ctl);
     m_kind->setController(m_controller.get());
+    // The LCD, wider than the panel, leaves the console uncovered where it takes the panel's place.
+    m_view->setKeepClear([this] { return m_ctl->frameGeometry(); });
     m_ctl->tape().setVoiceSettingsFile(voiceSettingsPath(m_programFolder, m_modelName));
     m_ctl->tape().setModelSettings(m_modelSettings.get());
     m_ctl->tape().storedVoiceSettings();

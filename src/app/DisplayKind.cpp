@@ -83,6 +83,9 @@ LcdWindow &DisplayKind::lcd()
         m_lcd = std::make_unique<LcdWindow>(m_model);
         m_lcd->setOptions(m_options);
         m_lcd->setController(m_controller);
+        // Named after the model as the panel is, in the task bar and the window list.
+        m_lcd->setWindowTitle(m_panel.windowTitle());
+        connect(&m_panel, &QWidget::windowTitleChanged, m_lcd.get(), &QWidget::setWindowTitle);
         if (m_keys)
             m_keys->addWindow(*m_lcd);
         // The panel keeps the place the settings file saves, wherever the LCD is dragged.
