@@ -145,10 +145,11 @@ TEST_F(TwoScreensTest, TheLcdTakesThePanelsPlaceWithoutCoveringTheConsole)
     } cases[] = {
         // Where the panel stands, the wider unit covers nothing: it stands there too.
         {"clear of the console", {0, 0}, {0, 0}},
-        // Over the console's top rows: up, just clear of its frame.
+        // Over the console's top rows: kept on the screen, then up, just clear of its frame (the
+        // nearer way out than to the left).
         {"over the console",
          {console.left() - 600, console.top() - 100},
-         {console.left() - 600, console.top() - 376}},
+         {1920 - 1280, console.top() - 376}},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
