@@ -68,6 +68,9 @@ bool ControlService::renewToken(QString *error)
     if (listening()) {
         m_token = token;
         m_server->setToken(m_token);
+    } else if (enabled()) {
+        // The refused file made again: the interface starts with it.
+        return apply(error);
     }
     emit changed();
     return true;

@@ -181,6 +181,12 @@ TEST(ControlService, SaysWhyItServesNobodyWhenSwitchedOnAtStart)
         EXPECT_FALSE(app.control().listening());
         EXPECT_EQ(shown->lblStatus->text().count(k.says), 1)
             << shown->lblStatus->text().toStdString();
+        // A new token puts a refused token file right, and the interface starts; a port that
+        // is taken stays taken.
+        shown->cmdRenewToken->click();
+        EXPECT_EQ(app.control().listening(), !taken.isListening());
+        EXPECT_EQ(shown->lblStatus->text().contains(QStringLiteral("受付中")), !taken.isListening())
+            << shown->lblStatus->text().toStdString();
         shown->close();
     }
 }
