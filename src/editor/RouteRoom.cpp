@@ -1,14 +1,13 @@
 #include "RouteRoom.h"
 
 #include "app/Form1.h"
+#include "common/ProgramKeys.h"
 #include "editor/ConsoleRoute.h"
 #include "editor/RouteEditor.h"
 #include "editor/RouteListDialog.h"
 #include "operation/TapeGroup.h"
 #include "operation/frmCtl.h"
 #include "settings/frmOption.h"
-
-#include "common/ProgramKeys.h"
 
 #include <QKeySequence>
 #include <QLineEdit>
