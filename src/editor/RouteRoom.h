@@ -1,7 +1,7 @@
 #pragma once
 // The route list and the route editor beside the running display: 「系統一覧」 from the panel's
-// menu and by Ctrl+L on either window, the editor opened from it, and routes set on the console
-// from both.
+// menu and by Ctrl+L on the console or the display shown, the editor opened from it, and routes
+// set on the console from both.
 
 #include "editor/GtfsImport.h"
 
