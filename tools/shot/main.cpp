@@ -13,13 +13,14 @@
 #include "common/DisplayScale.h"
 #include "common/MessageBox.h"
 #include "common/Wait.h"
+#include "control/ControlService.h"
+#include "control/ControlWindow.h"
+#include "display/DisplayModel.h"
 #include "editor/FarePage.h"
 #include "editor/RouteEditor.h"
 #include "editor/RouteListDialog.h"
 #include "editor/RouteRoom.h"
 #include "editor/StopPage.h"
-#include "control/ControlWindow.h"
-#include "display/DisplayModel.h"
 #include "operation/TapeGroup.h"
 #include "operation/frmCtl.h"
 #include "settings/frmOption.h"
@@ -35,6 +36,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -235,6 +237,16 @@ const std::vector<Shot> &shots()
         // The window "外部制御..." opens, as a model that has not switched it on sees it.
         {"control-window.png",
          [](App &app) -> QWidget & {
+             return *new ControlWindow(app.control(), &app.controlPanel());
+         }},
+        // The same window when another program holds the model's port: switched on, serving
+        // nothing, and why.
+        {"control-window-stopped.png",
+         [](App &app) -> QWidget & {
+             static QTcpServer taken;
+             taken.listen(QHostAddress::LocalHost, 0);
+             app.control().setPort(taken.serverPort());
+             app.control().setEnabled(true);
              return *new ControlWindow(app.control(), &app.controlPanel());
          }},
         {"panel-stop.png", {}, stopRequested},
