@@ -16,6 +16,7 @@
 #include "../tests/support/ChildProcesses.h"
 #include "app/Form1.h"
 #include "common/Fonts.h"
+#include "common/ProgramKeys.h"
 #include "display/DisplayController.h"
 #include "display/DisplayModel.h"
 #include "settings/ModelSettings.h"
@@ -416,7 +417,7 @@ struct StopRig
     explicit StopRig(JTalkEngine &engine)
         : panel(QStringLiteral("bench")), console(model), controller(console),
           settings(scratch().filePath(QStringLiteral("bench.conf"))),
-          announcer(panel, window, model, controller, settings, [&engine] { return &engine; })
+          announcer(panel, keys, model, controller, settings, [&engine] { return &engine; })
     {
         announcer.engineReady();
     }
@@ -428,7 +429,7 @@ struct StopRig
 
     DisplayModel model;
     Form1 panel;
-    QWidget window;
+    ProgramKeys keys;
     StopOnlyConsole console;
     DisplayController controller;
     ModelSettings settings;

@@ -12,6 +12,7 @@
 #include "common/FileSystem.h"
 #include "common/Fonts.h"
 #include "common/MessageBox.h"
+#include "common/ProgramKeys.h"
 #include "common/SafeSaveFile.h"
 #include "control/ControlService.h"
 #include "control/ControlWindow.h"
@@ -74,6 +75,9 @@ App::App(QString modelName, QString programFolder)
         new PanelView(*m_panel, PanelViewFile::pathFor(mdlIniIoEx::settingsFolder(), m_modelName),
                       m_modelSettings.get());
     m_kind = std::make_unique<DisplayKind>(*m_panel, *m_view, *m_model, *m_modelSettings);
+    m_keys = std::make_unique<ProgramKeys>();
+    m_keys->addWindow(*m_panel);
+    m_kind->setKeys(m_keys.get());
 }
 
 App::~App()
@@ -120,11 +124,14 @@ void App::start()
     m_ctl = std::make_unique<frmCtl>(panel, *m_options, *m_model);
     m_controller = std::make_unique<DisplayController>(*m_ctl);
     m_kind->setController(m_controller.get());
+    // The LCD, wider than the panel, leaves the console uncovered where it takes the panel's place.
+    m_view->setKeepClear([this] { return m_ctl->frameGeometry(); });
     m_ctl->tape().setVoiceSettingsFile(voiceSettingsPath(m_programFolder, m_modelName));
     m_ctl->tape().setModelSettings(m_modelSettings.get());
     m_ctl->tape().storedVoiceSettings();
+    m_keys->addWindow(*m_ctl);
     m_announcer = std::make_unique<StopAnnouncer>(
-        panel, *m_ctl, *m_model, *m_controller, *m_modelSettings,
+        panel, *m_keys, *m_model, *m_controller, *m_modelSettings,
         [this]() -> SpeechEngine * { return m_ctl->tape().tape().engine(); });
     m_announcer->serveTape(m_ctl->tape().tape(), [this] {
         const FareData &fare = m_ctl->fareData();
@@ -138,6 +145,7 @@ void App::start()
     panel.setControlPanel(m_ctl.get());
     mdlModel::InitPanelDefaults(panel, *m_options);
     m_routes = std::make_unique<RouteRoom>(panel, *m_ctl, *m_controller);
+    m_routes->bindKeys(*m_keys);
     m_view->setRouteListAction([this] { m_routes->showRouteList(); });
     step(Step::InitPanelDefaults);
 
@@ -205,8 +213,18 @@ void App::startControl()
         *m_modelSettings, mdlIniIoEx::settingsFolder(), m_modelName,
         [this] { return m_view->scale(); }});
     m_view->setControlWindowOpener([this] { showControlWindow(); });
-    // A port taken by another program leaves the interface off; its window says why.
-    m_control->start();
+    // A port taken by another program leaves the interface off; its window says why, and a box
+    // says so once the display is up.
+    if (QString why; !m_control->start(&why)) {
+        AfterFirstPaint::schedule(m_kind->window(), [this, why] {
+            showMessage(
+                m_ctl.get(),
+                QStringLiteral("外部制御を始められませんでした。ほかのプログラムからの操作は"
+                               "受け付けません。\n\n") +
+                    why,
+                QStringLiteral("ファルナ"), MsgButtons::Ok, MsgIcon::Exclamation);
+        });
+    }
 }
 
 void App::showControlWindow()

@@ -14,6 +14,7 @@ class DisplayModel;
 class Form1;
 class ModelSettings;
 class PanelView;
+class ProgramKeys;
 class RouteRoom;
 class StopAnnouncer;
 class frmCtl;
@@ -79,6 +80,8 @@ public:
     QString settingsProblemText() const;
     // The kind of display the model shows (LED panel or LCD) and the LCD's window.
     DisplayKind &displayKind() { return *m_kind; }
+    // The program's own keys, on the console and on every display window.
+    ProgramKeys &keys() { return *m_keys; }
 
     // Called after each step of start-up; tests look at the windows there.
     void setStepObserver(std::function<void(Step)> observer) { m_observer = std::move(observer); }
@@ -92,6 +95,7 @@ private:
     QString m_settingsFile;
     std::unique_ptr<ModelSettings> m_modelSettings;
     std::unique_ptr<DisplayModel> m_model;
+    std::unique_ptr<ProgramKeys> m_keys;
     std::unique_ptr<Form1> m_panel;
     PanelView *m_view = nullptr; // owned by the panel
     std::unique_ptr<frmOption> m_options;

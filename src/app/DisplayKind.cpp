@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 #include "app/PanelView.h"
 #include "common/MessageBox.h"
+#include "common/ProgramKeys.h"
 #include "lcd/LcdWindow.h"
 #include "settings/ModelSettings.h"
 
@@ -82,6 +83,11 @@ LcdWindow &DisplayKind::lcd()
         m_lcd = std::make_unique<LcdWindow>(m_model);
         m_lcd->setOptions(m_options);
         m_lcd->setController(m_controller);
+        // Named after the model as the panel is, in the task bar and the window list.
+        m_lcd->setWindowTitle(m_panel.windowTitle());
+        connect(&m_panel, &QWidget::windowTitleChanged, m_lcd.get(), &QWidget::setWindowTitle);
+        if (m_keys)
+            m_keys->addWindow(*m_lcd);
         // The panel keeps the place the settings file saves, wherever the LCD is dragged.
         connect(m_lcd.get(), &LcdWindow::moved, this, [this](const QPoint &pos) {
             if (m_kind == DisplayKindChoice::Lcd && !m_panel.windowedPos())
@@ -110,6 +116,13 @@ void DisplayKind::setController(DisplayController *controller)
     m_controller = controller;
     if (m_lcd)
         m_lcd->setController(controller);
+}
+
+void DisplayKind::setKeys(ProgramKeys *keys)
+{
+    m_keys = keys;
+    if (m_keys && m_lcd)
+        m_keys->addWindow(*m_lcd);
 }
 
 void DisplayKind::applyAtStart()

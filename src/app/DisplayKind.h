@@ -27,6 +27,7 @@ class Form1;
 class LcdWindow;
 class ModelSettings;
 class PanelView;
+class ProgramKeys;
 
 enum class DisplayKindChoice
 {
@@ -62,6 +63,8 @@ public:
     LcdWindow &lcd();
     bool hasLcd() const { return m_lcd != nullptr; }
     void setController(DisplayController *controller);
+    // The program's keys work on the LCD too, once it is made.
+    void setKeys(ProgramKeys *keys);
 
     // The menu's items: 「表示器の種類」 and, for the LCD, its look and timing.
     void addMenuItems(QMenu &menu);
@@ -78,6 +81,7 @@ private:
     DisplayModel &m_model;
     ModelSettings &m_settings;
     DisplayController *m_controller = nullptr;
+    ProgramKeys *m_keys = nullptr;
     DisplayKindChoice m_kind = DisplayKindChoice::Led;
     lcd::Options m_options;
     std::unique_ptr<LcdWindow> m_lcd;

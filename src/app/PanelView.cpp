@@ -1,15 +1,16 @@
 #include "PanelView.h"
 
+#include "app/ClearPlacement.h"
 #include "app/PanelScreens.h"
 #include "common/DisplayScale.h"
 #include "common/DisplayWindow.h"
 #include "common/MessageBox.h"
 #include "common/SafeSaveFile.h"
-#include "settings/ModelSettings.h"
 #include "display/FrameSource.h"
 #include "record/LiveRecorder.h"
 #include "record/RecordFormat.h"
 #include "record/RecordingIndicator.h"
+#include "settings/ModelSettings.h"
 
 #include <QActionGroup>
 #include <QClipboard>
@@ -107,6 +108,10 @@ void PanelView::setWindow(DisplayWindow &window)
     m_panel->installEventFilter(this);
     m_panel->move(place);
     apply();
+    if (m_keepClear && !m_state.fullScreen) {
+        m_panel->move(
+            placeClearOf(m_panel->frameGeometry(), m_keepClear(), monitor()->availableGeometry()));
+    }
 }
 
 void PanelView::restore()

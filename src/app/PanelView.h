@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -35,9 +36,12 @@ public:
     ~PanelView() override;
 
     // The window the view works on from now on (another kind of display): it takes the place,
-    // scale, full screen and monitor of the one before, whose full screen ends. Showing and
+    // scale, full screen and monitor of the one before, whose full screen ends, moved as little
+    // as it takes to leave the window setKeepClear names uncovered (placeClearOf). Showing and
     // hiding the two windows is the caller's.
     void setWindow(DisplayWindow &window);
+    // The frame of a window that a display taking another's place must not cover (the console).
+    void setKeepClear(std::function<QRect()> frame) { m_keepClear = std::move(frame); }
     DisplayWindow &window() const { return *m_panel; }
 
     // At start-up, after the settings have placed the window: shows the remembered scale on the
@@ -122,6 +126,7 @@ private:
     std::function<void()> m_openRouteList;
     std::function<void()> m_openControlWindow;
     std::function<void(QMenu &)> m_addDisplayItems;
+    std::function<QRect()> m_keepClear;
     FileChooser m_chooseRecordFile;
     std::unique_ptr<LiveRecorder> m_recorder;
     std::unique_ptr<RecordingIndicator> m_indicator;

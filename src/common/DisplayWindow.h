@@ -33,14 +33,21 @@ public:
     virtual void setWindowedPos(std::optional<QPoint> pos) = 0;
     virtual std::optional<QPoint> windowedPos() const = 0;
 
+    // How far the pointer moves with the button held before a press on the face drags, pixels.
+    static constexpr int DragDistance = 4;
+
 protected:
-    // A left press on the face grabs the window: the window manager moves it, or, where there is
-    // none (or the platform cannot), the window follows the mouse itself.
+    // A left press on the face grabs the window once the pointer moves with the button held: the
+    // window manager moves it, or, where there is none (or the platform cannot), the window
+    // follows the mouse itself. A click without movement moves nothing.
     void dragByFace(QMouseEvent *event);
+    // Hands the drag to the window manager; false when there is none to take it.
+    virtual bool startSystemMove();
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    bool m_pressed = false;
     bool m_dragging = false;
     QPoint m_dragStartGlobal;
     QPoint m_dragStartPos;

@@ -93,9 +93,14 @@ bool ControlServer::listen(quint16 port, QString *error)
     auto *v4 = new GatedTcpServer(m_budget, m_idleMs);
     if (!v4->listen(QHostAddress::LocalHost, port)) {
         if (error) {
-            *error = QStringLiteral("127.0.0.1 のポート %1 で待ち受けられません: %2")
-                         .arg(port)
-                         .arg(v4->errorString());
+            *error = v4->serverError() == QAbstractSocket::AddressInUseError
+                         ? QStringLiteral("127.0.0.1 のポート %1 はほかのプログラム (ほかの型番の"
+                                          "ファルナかもしれません) が使っています。別のポート番号"
+                                          "にしてください。")
+                               .arg(port)
+                         : QStringLiteral("127.0.0.1 のポート %1 で待ち受けられません: %2")
+                               .arg(port)
+                               .arg(v4->errorString());
         }
         delete v4;
         return false;

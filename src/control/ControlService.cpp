@@ -68,6 +68,9 @@ bool ControlService::renewToken(QString *error)
     if (listening()) {
         m_token = token;
         m_server->setToken(m_token);
+    } else if (enabled()) {
+        // The refused file made again: the interface starts with it.
+        return apply(error);
     }
     emit changed();
     return true;
@@ -78,13 +81,21 @@ bool ControlService::apply(QString *error)
     m_server->close();
     m_token.clear();
     m_server->setToken({});
+    m_problem.clear();
     bool ok = true;
     if (enabled()) {
         QDir().mkpath(m_parts.folder);
-        m_token = ControlToken::readOrCreate(tokenPath(), error);
-        // Without a token the server still lets programs read, but no command is taken.
-        m_server->setToken(m_token);
-        ok = m_server->listen(configuredPort(), error) && !m_token.isEmpty();
+        m_token = ControlToken::readOrCreate(tokenPath(), &m_problem);
+        // Without a token every command would be refused while the window said it serves: the
+        // server stays off until the token file is put right.
+        ok = !m_token.isEmpty() && m_server->listen(configuredPort(), &m_problem);
+        if (ok) {
+            m_server->setToken(m_token);
+        } else {
+            m_token.clear();
+            if (error)
+                *error = m_problem;
+        }
     }
     emit changed();
     return ok;

@@ -39,6 +39,9 @@ public:
 
     // At start-up: listens when the settings say so. False with the reason when it cannot.
     bool start(QString *error = nullptr);
+    // Why the interface, switched on, serves nobody (the port is taken, the token file is
+    // refused); empty while it serves or is off.
+    const QString &problem() const { return m_problem; }
 
     bool enabled() const;
     quint16 configuredPort() const;
@@ -67,6 +70,7 @@ private:
     Parts m_parts;
     std::unique_ptr<ControlServer> m_server;
     QByteArray m_token;
+    QString m_problem;
 };
 
 } // namespace faruna

@@ -93,8 +93,19 @@ QByteArray read(const QString &path, QString *error)
     struct stat status
     {
     };
-    if (fstat(file.handle(), &status) != 0 || status.st_uid != geteuid() ||
-        (status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    if (fstat(file.handle(), &status) != 0) {
+        setError(error, QStringLiteral("トークンのファイル %1 を読めません。").arg(path));
+        return {};
+    }
+    if (status.st_uid != geteuid()) {
+        setError(error,
+                 QStringLiteral("トークンのファイル %1 はほかのユーザーのものなので、使いません "
+                                "(ファルナを動かしているユーザーで実行するか、そのユーザーで"
+                                "トークンを作り直してください)。")
+                     .arg(path));
+        return {};
+    }
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         setError(error,
                  QStringLiteral("トークンのファイル %1 はほかのユーザーも読めるため、使いません "
                                 "(chmod 600 にするか、トークンを作り直してください)。")

@@ -102,11 +102,14 @@ void ControlWindow::loadValues()
     cmdCopyToken->setEnabled(!m_service.token().isEmpty());
     lblTokenFile->setText(
         QStringLiteral("トークンのファイル (本人だけが読めます): %1").arg(m_service.tokenPath()));
+    // Served or not, as the server is, whatever the box says; and why not, when it should.
     QString status = m_service.listening()
                          ? QStringLiteral("受付中: 127.0.0.1 と [::1] のポート %1")
                                .arg(m_service.server().port())
                          : QStringLiteral("止まっています。");
-    if (!m_lastError.isEmpty())
+    if (!m_service.listening() && !m_service.problem().isEmpty())
+        status += u'\n' + m_service.problem();
+    if (!m_lastError.isEmpty() && m_lastError != m_service.problem())
         status += u'\n' + m_lastError;
     lblStatus->setText(status);
 }

@@ -52,6 +52,10 @@ RequestGate::Verdict RequestGate::endHead()
     const QList<QByteArray> lines = m_head.split('\n');
     qint64 length = -1;
     bool upgrade = false;
+    // Headers the server decides by: with two of one, the check could read one and the handler
+    // the other.
+    static const QList<QByteArray> deciding = {"host", "origin", "authorization", "content-length"};
+    QList<QByteArray> seen;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         QByteArray line = lines[i];
         if (line.endsWith('\r'))
@@ -66,15 +70,17 @@ RequestGate::Verdict RequestGate::endHead()
             return Verdict::Malformed;
         const QByteArray name = line.left(colon).toLower();
         const QByteArray value = line.mid(colon + 1).trimmed();
+        if (deciding.contains(name)) {
+            if (seen.contains(name))
+                return Verdict::Malformed;
+            seen.append(name);
+        }
         if (name == "content-length") {
             if (value.isEmpty() || value.size() > 12 ||
                 !std::all_of(value.begin(), value.end(),
                              [](char d) { return d >= '0' && d <= '9'; }))
                 return Verdict::Malformed;
-            const qint64 n = value.toLongLong();
-            if (length >= 0 && n != length)
-                return Verdict::Malformed;
-            length = n;
+            length = value.toLongLong();
         } else if (name == "transfer-encoding") {
             return Verdict::NoLength;
         } else if (name == "upgrade" && value.toLower().contains("websocket")) {

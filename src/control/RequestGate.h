@@ -1,9 +1,9 @@
 #pragma once
 // The bytes a client sends on one connection, watched before the HTTP server reads them: it
 // finds where each request's head and body end and stops a connection whose head or body is
-// larger than the interface takes, or whose body is not framed by one plain Content-Length (a
-// framing that two readers could take differently). Bodies are counted, never kept. No socket
-// here.
+// larger than the interface takes, whose body is not framed by one plain Content-Length, or that
+// names its host, origin or token twice (what two readers could take differently). Bodies are
+// counted, never kept. No socket here.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -23,7 +23,8 @@ public:
         HeadTooLarge, // request line and headers beyond MaxHeadBytes
         BodyTooLarge, // a Content-Length beyond MaxBodyBytes
         NoLength,     // Transfer-Encoding, which only Content-Length framing replaces here
-        Malformed,    // a Content-Length that is no number, two that differ, a folded line
+        Malformed,    // a Content-Length that is no number, a second Host, Origin, Authorization
+                      // or Content-Length, a folded line
     };
 
     struct Outcome

@@ -1,6 +1,7 @@
 #include "RouteRoom.h"
 
 #include "app/Form1.h"
+#include "common/ProgramKeys.h"
 #include "editor/ConsoleRoute.h"
 #include "editor/RouteEditor.h"
 #include "editor/RouteListDialog.h"
@@ -10,19 +11,19 @@
 
 #include <QKeySequence>
 #include <QLineEdit>
-#include <QShortcut>
 
 namespace faruna {
 
 RouteRoom::RouteRoom(Form1 &panel, frmCtl &console, DisplayController &controller, QObject *parent)
     : QObject(parent), m_panel(panel), m_console(console), m_controller(controller)
 {
-    // On both windows; a double-click on the entry panels already switches them.
-    for (QWidget *window : {static_cast<QWidget *>(&m_panel), static_cast<QWidget *>(&m_console)}) {
-        auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), window);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, &RouteRoom::showRouteList);
-    }
+}
+
+void RouteRoom::bindKeys(ProgramKeys &keys)
+{
+    // A double-click on the entry panels already switches them.
+    keys.bind(QStringLiteral("routes"), QKeySequence(Qt::CTRL | Qt::Key_L), this,
+              [this] { showRouteList(); });
 }
 
 RouteRoom::~RouteRoom() = default;

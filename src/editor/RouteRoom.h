@@ -1,7 +1,7 @@
 #pragma once
 // The route list and the route editor beside the running display: 「系統一覧」 from the panel's
-// menu and by Ctrl+L on either window, the editor opened from it, and routes set on the console
-// from both.
+// menu and by Ctrl+L on the console or the display shown, the editor opened from it, and routes
+// set on the console from both.
 
 #include "editor/GtfsImport.h"
 
@@ -14,6 +14,7 @@ namespace faruna {
 class DisplayController;
 
 class Form1;
+class ProgramKeys;
 class RouteEditor;
 class RouteListDialog;
 class frmCtl;
@@ -28,6 +29,8 @@ public:
               QObject *parent = nullptr);
     ~RouteRoom() override;
 
+    // Ctrl+L opens the list, among the program's keys.
+    void bindKeys(ProgramKeys &keys);
     // Shows the list, read afresh, in front.
     void showRouteList();
     // The editor window, made when first needed; its folders follow the options.

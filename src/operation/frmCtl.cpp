@@ -455,7 +455,7 @@ void frmCtl::Command1_Click(int Index)
         routeSetting(m_keypad->route(), m_keypad->section());
 }
 
-void frmCtl::SetRouteAsKeyed(const QString &route, const QString &section)
+bool frmCtl::SetRouteAsKeyed(const QString &route, const QString &section)
 {
     // Both entry panels show the route as if it had been entered there. Keyed, not clicked:
     // the lists play no sound.
@@ -473,10 +473,10 @@ void frmCtl::SetRouteAsKeyed(const QString &route, const QString &section)
         select(List2[i], routeDigits[i]);
     for (int i = 0; i < 3; ++i)
         select(List3[i], sectionDigits[i]);
-    routeSetting(route, section);
+    return routeSetting(route, section);
 }
 
-void frmCtl::routeSetting(const QString &route, const QString &section)
+bool frmCtl::routeSetting(const QString &route, const QString &section)
 {
     const QString fareFolder = m_options.Text2[0]->text();
     const QString broadcastFolder = withSeparator(m_options.Text2[1]->text());
@@ -499,7 +499,7 @@ void frmCtl::routeSetting(const QString &route, const QString &section)
         m_tape->discardStagedTape();
         update.commit();
         showMessage(this, outcome.message(), ProgramTitle, MsgButtons::Ok, MsgIcon::None);
-        return;
+        return false;
     }
     m_tape->commitStagedTape();
     update->tape = m_tape->displayState();
@@ -551,6 +551,7 @@ void frmCtl::routeSetting(const QString &route, const QString &section)
                       : m_options.Label10->text();
     chimei.setTsugiwaMode(tsugiwa);
     DispData(static_cast<std::int16_t>(m_fare.DataPos + 1));
+    return true;
 }
 
 void frmCtl::DispData(std::int16_t n)
@@ -713,7 +714,22 @@ CommandResult frmCtl::runSetRoute(const QString &route, const QString &section)
 {
     if (const QString why = refusal(Command1[1]); !why.isEmpty())
         return CommandResult::refused(why);
-    SetRouteAsKeyed(route, section);
+    // A route the console does not take leaves the entry as the driver had keyed it, not showing
+    // a route and section that are not in service. The console's box is the controller's answer.
+    const std::array<QString, 2> readouts{m_keypad->Label2[0]->text(), m_keypad->Label2[2]->text()};
+    std::array<DigitList *, 8> lists{List2[0], List2[1], List2[2], List2[3],
+                                     List2[4], List3[0], List3[1], List3[2]};
+    std::array<int, 8> rows{};
+    for (size_t i = 0; i < lists.size(); ++i)
+        rows[i] = lists[i]->currentRow();
+    if (SetRouteAsKeyed(route, section))
+        return CommandResult::done();
+    m_keypad->Label2[0]->setText(readouts[0]);
+    m_keypad->Label2[2]->setText(readouts[1]);
+    for (size_t i = 0; i < lists.size(); ++i) {
+        const QSignalBlocker quiet(lists[i]);
+        lists[i]->setCurrentRow(rows[i]);
+    }
     return CommandResult::done();
 }
 

@@ -81,7 +81,8 @@ public:
     // The route setting for a route and section given as text (up to five and three digits):
     // the digit lists and the keypad show them as if they had been keyed, then the route is set
     // as the reset button sets it.
-    void SetRouteAsKeyed(const QString &route, const QString &section);
+    // True when the route was put in service.
+    bool SetRouteAsKeyed(const QString &route, const QString &section);
 
     // The operator's actions for the display's controller, each refused with the reason when its
     // control is out of use.
@@ -198,7 +199,7 @@ private:
 
     void playStepSound();
     // Route setting from the entry texts: the body of the reset buttons' handler.
-    void routeSetting(const QString &route, const QString &section);
+    bool routeSetting(const QString &route, const QString &section);
     // Why a control cannot be used now; empty when it can.
     QString refusal(const QWidget *control) const;
     void setEnabledBoth(bool enabled);

@@ -2,6 +2,7 @@
 
 #include "app/Form1.h"
 #include "common/FileSystem.h"
+#include "common/ProgramKeys.h"
 #include "common/Wait.h"
 #include "display/DisplayController.h"
 #include "display/DisplayModel.h"
@@ -38,6 +39,13 @@ QByteArray readBounded(const QString &path, qint64 limit)
     return bytes.size() > limit ? QByteArray() : bytes;
 }
 
+const QString StopKeyName = QStringLiteral("stop");
+
+QString messageKeyName(int index)
+{
+    return QStringLiteral("message%1").arg(index);
+}
+
 int mixerRate()
 {
     const int rate = AudioMixer::instance().sampleRate();
@@ -46,10 +54,10 @@ int mixerRate()
 
 } // namespace
 
-StopAnnouncer::StopAnnouncer(Form1 &panel, QWidget &console, DisplayModel &model,
+StopAnnouncer::StopAnnouncer(Form1 &panel, ProgramKeys &keys, DisplayModel &model,
                              DisplayController &controller, ModelSettings &settings,
                              EngineSource engine, QObject *parent)
-    : QObject(parent), m_panel(panel), m_console(console), m_model(model), m_controller(controller),
+    : QObject(parent), m_panel(panel), m_keys(keys), m_model(model), m_controller(controller),
       m_settings(settings), m_engine(std::move(engine))
 {
     m_stop = StopSettings::fromSection(m_settings.section(StopSettings::sectionName()));
@@ -68,35 +76,19 @@ StopAnnouncer::StopAnnouncer(Form1 &panel, QWidget &console, DisplayModel &model
 
 StopAnnouncer::~StopAnnouncer()
 {
-    for (auto &key : m_stopKeys)
-        delete key.data();
-    for (auto &key : m_messageKeys)
-        delete key.data();
+    m_keys.bind(StopKeyName, {}, nullptr, {});
+    for (int i = 0; i < MessageSettings::Count; ++i)
+        m_keys.bind(messageKeyName(i), {}, nullptr, {});
     delete m_window.data();
 }
 
 void StopAnnouncer::bindKeys()
 {
-    for (auto &key : m_stopKeys)
-        delete key.data();
-    m_stopKeys.clear();
-    const auto windows = {static_cast<QWidget *>(&m_panel), &m_console};
-    for (QWidget *window : windows) {
-        auto *key = new QShortcut(m_stop.key, window);
-        key->setContext(Qt::WindowShortcut);
-        connect(key, &QShortcut::activated, this, &StopAnnouncer::pressStopButton);
-        m_stopKeys.emplace_back(key);
-    }
-    if (!m_messageKeys.empty())
-        return;
-    for (QWidget *window : windows) {
-        for (int i = 0; i < MessageSettings::Count; ++i) {
-            const auto digit = Qt::Key(Qt::Key_0 + (i + 1) % 10);
-            auto *key = new QShortcut(QKeySequence(Qt::CTRL | digit), window);
-            key->setContext(Qt::WindowShortcut);
-            connect(key, &QShortcut::activated, this, [this, i] { speakMessage(i); });
-            m_messageKeys.emplace_back(key);
-        }
+    m_keys.bind(StopKeyName, m_stop.key, this, [this] { pressStopButton(); });
+    for (int i = 0; i < MessageSettings::Count; ++i) {
+        const auto digit = Qt::Key(Qt::Key_0 + (i + 1) % 10);
+        m_keys.bind(messageKeyName(i), QKeySequence(Qt::CTRL | digit), this,
+                    [this, i] { speakMessage(i); });
     }
 }
 

@@ -3,8 +3,8 @@
 // 「とまります」, its chime and 「次、とまります。」), the driver's ten message buttons, and the
 // announcements built from the stop names for a route without a tape. The stop request itself
 // is the display model's; this lights it through the controller and sounds when it lights,
-// whoever lit it. Keys on the panel and the console; settings in [stop], [announcer] and
-// [messages] of the model's settings.
+// whoever lit it. Its keys are the program's (on the console and the display shown); settings
+// in [stop], [announcer] and [messages] of the model's settings.
 
 #include "stop/MessageWindow.h"
 #include "stop/StopSettings.h"
@@ -19,8 +19,6 @@
 #include <vector>
 
 class QMenu;
-class QShortcut;
-class QWidget;
 
 namespace faruna {
 
@@ -28,6 +26,7 @@ class DisplayController;
 class DisplayModel;
 class Form1;
 class ModelSettings;
+class ProgramKeys;
 class mdlM_Tape;
 class SampleBuffer;
 class SpeechEngine;
@@ -43,8 +42,9 @@ public:
 
     using EngineSource = std::function<SpeechEngine *()>;
 
-    // Puts the lamp on the panel and the keys on the panel and the console; reads the settings.
-    StopAnnouncer(Form1 &panel, QWidget &console, DisplayModel &model,
+    // Puts the lamp on the panel and binds its keys among the program's (which outlive it);
+    // reads the settings.
+    StopAnnouncer(Form1 &panel, ProgramKeys &keys, DisplayModel &model,
                   DisplayController &controller, ModelSettings &settings, EngineSource engine,
                   QObject *parent = nullptr);
     ~StopAnnouncer() override;
@@ -106,7 +106,7 @@ private:
     void save();
 
     Form1 &m_panel;
-    QWidget &m_console;
+    ProgramKeys &m_keys;
     DisplayModel &m_model;
     DisplayController &m_controller;
     ModelSettings &m_settings;
@@ -116,8 +116,6 @@ private:
     MessageSettings m_messages;
     StopLamp *m_lamp = nullptr; // owned by the panel
     QPointer<MessageWindow> m_window;
-    std::vector<QPointer<QShortcut>> m_stopKeys;
-    std::vector<QPointer<QShortcut>> m_messageKeys;
     std::shared_ptr<const SampleBuffer> m_chime;
     std::optional<EarlyChime> m_early;
     QString m_chimeFile;

@@ -4,8 +4,13 @@
 
 #include "ControlRig.h"
 #include "common/Wait.h"
+#include "operation/DigitList.h"
+#include "operation/KeypadGroup.h"
+#include "operation/ListEntryGroup.h"
+#include "operation/frmCtl.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QWebSocket>
 
 using namespace faruna;
@@ -245,4 +250,48 @@ TEST(ControlServer, EventsComeOncePerChangeInOrder)
 
     events.close();
     EXPECT_TRUE(waitFor([&] { return c.server.eventClients() == 0; }));
+}
+
+TEST(ControlServer, ARouteTheConsoleDoesNotTakeLeavesTheEntryAsTheDriverKeyedIt)
+{
+    ControlRig c;
+    frmCtl &ctl = *c.rig.ctl;
+    ASSERT_EQ(c.post("route", R"({"route": "123", "section": "1"})").status, 200);
+    // The driver has begun keying another route on the keypad, not yet set.
+    ctl.keypad().press(KeypadGroup::RouteKey);
+    ctl.keypad().press(4);
+    ctl.keypad().press(5);
+    const auto entry = [&] {
+        QStringList shown{ctl.keypad().Label2[0]->text(), ctl.keypad().Label2[2]->text()};
+        for (DigitList *list : ctl.List2)
+            shown << QString::number(list->currentRow());
+        for (DigitList *list : ctl.List3)
+            shown << QString::number(list->currentRow());
+        return shown.join(u' ');
+    };
+    const QString keyed = entry();
+    ASSERT_EQ(keyed, QStringLiteral("45 1 0 0 1 2 3 0 0 1"));
+
+    const struct
+    {
+        const char *name;
+        QByteArray body;
+    } refused[] = {
+        {"a section beyond the data", R"({"route": "123", "section": "50"})"},
+        {"a route without its file", R"({"route": "99", "section": "2"})"},
+    };
+    for (const auto &k : refused) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(c.post("route", k.body).status, 409);
+        EXPECT_EQ(entry(), keyed);
+        EXPECT_EQ(c.rig.model.state().section, 1);
+        EXPECT_EQ(ctl.listEntry().section(), QStringLiteral("001"));
+    }
+
+    // The console's own keying stays as keyed, whatever the answer.
+    ctl.SetRouteAsKeyed(QStringLiteral("123"), QStringLiteral("50"));
+    EXPECT_EQ(entry(), QStringLiteral("123 50 0 0 1 2 3 0 5 0"));
+    // A route it takes shows as keyed.
+    ASSERT_EQ(c.post("route", R"({"route": "123", "section": "2"})").status, 200);
+    EXPECT_EQ(entry(), QStringLiteral("123 2 0 0 1 2 3 0 0 2"));
 }

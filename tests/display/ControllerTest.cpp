@@ -101,22 +101,27 @@ TEST(DisplayController, CallsSoundAndLookAsTheClicksDo)
 TEST(DisplayController, TheRouteIsShownInTheEntryAsIfKeyed)
 {
     DisplayRig rig;
+    const auto entry = [&] {
+        QString shown = rig.ctl->Label2[0]->text() + u' ' + rig.ctl->Label2[2]->text() + u' ';
+        for (DigitList *list : rig.ctl->List2)
+            shown += list->selectedText();
+        shown += QLatin1Char('-');
+        for (DigitList *list : rig.ctl->List3)
+            shown += list->selectedText();
+        return shown;
+    };
+    const QString before = entry();
+    // There is no route 12 here: the console's answer, and the entry as it was.
     EXPECT_EQ(answer([&](auto d) { rig.controller->setRoute("12", "3", d); }).status,
-              Status::Message); // there is no route 12 here, but the entry shows it all the same
-    EXPECT_EQ(rig.ctl->Label2[0]->text(), QStringLiteral("12"));
-    EXPECT_EQ(rig.ctl->Label2[2]->text(), QStringLiteral("3"));
-    QString lists;
-    for (DigitList *list : rig.ctl->List2)
-        lists += list->selectedText();
-    lists += QLatin1Char('-');
-    for (DigitList *list : rig.ctl->List3)
-        lists += list->selectedText();
-    EXPECT_EQ(lists, QStringLiteral("00012-003"));
+              Status::Message);
+    EXPECT_EQ(entry(), before);
     // Only the route-setting sound: entering the digits is not clicking the lists.
     EXPECT_EQ(rig.sounds, (std::vector<Sound>{{QStringLiteral("route.wav"), "S1", 0}}));
 
     rig.sounds.clear();
     EXPECT_TRUE(answer([&](auto d) { rig.controller->setRoute("00123", "002", d); }).ok());
+    EXPECT_EQ(entry(), QStringLiteral("00123 002 00123-002"));
+    EXPECT_EQ(rig.sounds.front(), (Sound{QStringLiteral("route.wav"), "S1", 0}));
     EXPECT_EQ(rig.model.state().route, QStringLiteral("00123"));
     EXPECT_EQ(rig.model.state().record, 2);
     // The list panel's own reset button now sets the same route.

@@ -6,8 +6,14 @@
 #include "app/Form1.h"
 #include "app/PanelScreens.h"
 #include "app/PanelView.h"
+#include "editor/RouteListDialog.h"
+#include "editor/RouteRoom.h"
 #include "lcd/LcdWindow.h"
+#include "operation/TapeGroup.h"
+#include "operation/frmCtl.h"
 #include "settings/ModelSettings.h"
+#include "sound/TapeFixture.h"
+#include "stop/StopSettings.h"
 #include "support/TestSupport.h"
 #include "support/WidgetDriving.h"
 
@@ -17,6 +23,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace faruna;
@@ -144,6 +151,61 @@ TEST_F(DisplayKindTest, AnLcdModelStartsWithItsLcdAndLook)
               QStringLiteral("white"));
     EXPECT_EQ(file.value(QStringLiteral("display"), QStringLiteral("page")), QStringLiteral("5"));
     EXPECT_EQ(lcd.content().theme, lcd::Theme::White);
+}
+
+TEST_F(DisplayKindTest, TheProgramsKeysWorkOnWhicheverDisplayIsShown)
+{
+    test::CallLog spoken;
+    TapeGroup::setEngineFactory([&]() -> std::unique_ptr<SpeechEngine> {
+        return std::make_unique<test::RecordingEngine>(spoken);
+    });
+    App app(QStringLiteral("bus"), folder.path());
+    app.start();
+    const MessageSettings messages;
+    const auto speech = [&] {
+        std::vector<QString> said;
+        for (const QString &call : spoken) {
+            if (call.startsWith(QStringLiteral("speak:")))
+                said.push_back(call.mid(6));
+        }
+        return said;
+    };
+    // Each kind in turn, the LCD twice: switching back and forth binds nothing twice.
+    for (const DisplayKindChoice kind :
+         {DisplayKindChoice::Lcd, DisplayKindChoice::Led, DisplayKindChoice::Lcd}) {
+        app.displayKind().setKind(kind);
+        for (QWidget *window : {static_cast<QWidget *>(&app.displayKind().window()),
+                                static_cast<QWidget *>(&app.controlPanel())}) {
+            SCOPED_TRACE(window->metaObject()->className());
+            ASSERT_TRUE(window->isVisible());
+            QApplication::setActiveWindow(window);
+            spoken.clear();
+            QTest::keyClick(window, Qt::Key_S);
+            for (int i = 0; i < 10 && !app.displayModel().state().stopRequested; ++i)
+                QCoreApplication::processEvents();
+            EXPECT_TRUE(app.displayModel().state().stopRequested);
+            QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+            QTest::keyClick(window, Qt::Key_0, Qt::ControlModifier);
+            const std::vector<QString> said = speech();
+            ASSERT_FALSE(said.empty());
+            EXPECT_EQ(
+                std::vector<QString>(said.end() - std::min<size_t>(said.size(), 2), said.end()),
+                (std::vector<QString>{messages.texts[0], messages.texts[9]}));
+            {
+                // The lamp is put out for the next window's press.
+                DisplayModel::Transaction update = app.displayModel().begin();
+                update->stopRequested = false;
+            }
+            if (app.routes().routeList())
+                app.routes().routeList()->hide();
+            QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier);
+            ASSERT_TRUE(app.routes().routeList());
+            EXPECT_TRUE(app.routes().routeList()->isVisible());
+            app.routes().routeList()->hide();
+        }
+    }
+    app.displayKind().setKind(DisplayKindChoice::Led);
+    TapeGroup::setEngineFactory({});
 }
 
 TEST(DisplayKindSettings, ValuesOutOfRangeFallBackToTheDefaults)

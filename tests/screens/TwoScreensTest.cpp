@@ -2,12 +2,15 @@
 // file): full screen on the second, and back there at the next start.
 
 #include "app/App.h"
+#include "app/DisplayKind.h"
 #include "app/Form1.h"
 #include "app/PanelScreens.h"
 #include "app/PanelView.h"
 #include "app/PanelViewFile.h"
 #include "common/DisplayScale.h"
 #include "controls/ChimeiCtl_DX.h"
+#include "lcd/LcdWindow.h"
+#include "operation/frmCtl.h"
 #include "settings/ModelSettings.h"
 #include "support/TestSupport.h"
 #include "support/WidgetDriving.h"
@@ -126,4 +129,39 @@ TEST_F(TwoScreensTest, ARememberedMonitorThatIsGoneFallsBackToThePrimaryScreen)
     QScreen *primary = QGuiApplication::primaryScreen();
     EXPECT_EQ(app.panel().geometry(), primary->geometry());
     EXPECT_EQ(app.panelView().monitor(), primary);
+}
+
+TEST_F(TwoScreensTest, TheLcdTakesThePanelsPlaceWithoutCoveringTheConsole)
+{
+    App app(QStringLiteral("bus"), folder.path());
+    app.start();
+    const QRect console = app.controlPanel().frameGeometry();
+    ASSERT_TRUE(left->availableGeometry().contains(console));
+    const struct
+    {
+        const char *name;
+        QPoint panelAt;
+        QPoint lcdAt;
+    } cases[] = {
+        // Where the panel stands, the wider unit covers nothing: it stands there too.
+        {"clear of the console", {0, 0}, {0, 0}},
+        // Over the console's top rows: kept on the screen, then up, just clear of its frame (the
+        // nearer way out than to the left).
+        {"over the console",
+         {console.left() - 600, console.top() - 100},
+         {1920 - 1280, console.top() - 376}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        app.displayKind().setKind(DisplayKindChoice::Led);
+        app.panel().move(k.panelAt);
+        app.displayKind().setKind(DisplayKindChoice::Lcd);
+        LcdWindow &lcd = app.displayKind().lcd();
+        EXPECT_EQ(lcd.pos(), k.lcdAt);
+        EXPECT_FALSE(lcd.frameGeometry().intersects(console));
+        EXPECT_EQ(app.controlPanel().frameGeometry(), console);
+        // Named after the model, as the panel is.
+        EXPECT_EQ(lcd.windowTitle(), QStringLiteral("ファルナ - 型番:bus"));
+        EXPECT_EQ(lcd.windowTitle(), app.panel().windowTitle());
+    }
 }

@@ -2,6 +2,7 @@
 // data forward, a route setting and the display erase; the lamp's pixels; the keys on both
 // windows; the announcement asked of the announcer; the generated tape and the readings.
 
+#include "common/ProgramKeys.h"
 #include "display/DisplayRig.h"
 #include "operation/Hy3Writer.h"
 #include "settings/ModelSettings.h"
@@ -47,9 +48,12 @@ class StopRequest : public ::testing::Test
 protected:
     StopRequest()
         : settings(rig.dir.filePath(QStringLiteral("bus.conf"))),
-          announcer(*rig.panel, *rig.ctl, rig.model, *rig.controller, settings,
+          announcer(*rig.panel, keys, rig.model, *rig.controller, settings,
                     [this] { return rig.ctl->tape().tape().engine(); })
     {
+        // The program's keys, on both windows as the program puts them.
+        keys.addWindow(*rig.panel);
+        keys.addWindow(*rig.ctl);
         announcer.serveTape(rig.ctl->tape().tape(), [this] {
             QStringList stops;
             const FareData &fare = rig.ctl->fareData();
@@ -76,6 +80,7 @@ protected:
 
     DisplayRig rig;
     ModelSettings settings;
+    ProgramKeys keys;
     StopAnnouncer announcer;
 };
 

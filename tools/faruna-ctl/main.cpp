@@ -9,6 +9,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,10 +26,11 @@ namespace {
 enum Exit
 {
     Ok = 0,
-    Refused = 1,  // the display said no (409) or the command was malformed (400)
-    Usage = 2,    // the command line
-    NoServer = 3, // the interface is off or nobody listens
-    BadToken = 4, // no token file, or the server does not take it
+    Refused = 1,   // the display said no (409) or the command was malformed (400)
+    Usage = 2,     // the command line, or a model or folder that is not there
+    NoServer = 3,  // the interface is off or nobody listens
+    BadToken = 4,  // no token file, or the server does not take it
+    Elsewhere = 5, // another model's interface or another program answers at the port
 };
 
 void print(FILE *to, const QString &text)
@@ -46,7 +48,8 @@ int fail(const QString &text, int code)
 struct Model
 {
     QString name;
-    QString folder; // the settings folder
+    QString folder;        // the settings folder
+    QString programFolder; // where the model's program is
 };
 
 Model findModel(const QString &model, const QString &folder)
@@ -62,7 +65,24 @@ Model findModel(const QString &model, const QString &folder)
         programFolder = QCoreApplication::applicationDirPath();
     const QString in4 =
         mdlIniIoEx::settingsPlace(programFolder, name, mdlIniIoEx::userConfigFolder());
-    return {name, QFileInfo(in4).absolutePath()};
+    return {name, QFileInfo(in4).absolutePath(), programFolder};
+}
+
+// Why the model cannot be one the user has: its folder is missing, or nothing of it is there
+// (no program, no settings of either kind). Empty when it is there.
+QString missingModel(const Model &model)
+{
+    if (!QFileInfo(model.programFolder).isDir())
+        return QStringLiteral("フォルダ %1 がありません。").arg(model.programFolder);
+    const QDir settings(model.folder);
+    for (const QString &file : {QDir(model.programFolder).filePath(model.name),
+                                settings.filePath(model.name + QStringLiteral(".in4")),
+                                settings.filePath(model.name + QStringLiteral(".conf"))}) {
+        if (QFileInfo::exists(file))
+            return {};
+    }
+    return QStringLiteral("型番 %1 が見つかりません (%2 にそのプログラムも設定もありません)。")
+        .arg(model.name, model.folder);
 }
 
 struct Http
@@ -128,16 +148,17 @@ QString summary(const QJsonObject &s)
     }
     return QStringLiteral("系統 %1 区間 %2 ／ %3/%4 %5 ／ 運賃 %6 ／ 表示消去 %7 ／ バックライト "
                           "%8 ／ 深夜料金 %9")
-        .arg(s[QStringLiteral("route")].toString())
-        .arg(s[QStringLiteral("section")].toInt())
-        .arg(record[QStringLiteral("position")].toInt())
-        .arg(record[QStringLiteral("count")].toInt())
-        .arg(s[QStringLiteral("stopNameShown")].toString())
-        .arg(fares.isEmpty() ? QStringLiteral("なし") : fares.join(u' '))
-        .arg(s[QStringLiteral("erase")].toBool() ? QStringLiteral("中") : QStringLiteral("なし"))
-        .arg(backlightText(s[QStringLiteral("backlight")].toString()))
-        .arg(s[QStringLiteral("lateNight")].toBool() ? QStringLiteral("ON")
-                                                     : QStringLiteral("OFF")) +
+               .arg(s[QStringLiteral("route")].toString())
+               .arg(s[QStringLiteral("section")].toInt())
+               .arg(record[QStringLiteral("position")].toInt())
+               .arg(record[QStringLiteral("count")].toInt())
+               .arg(s[QStringLiteral("stopNameShown")].toString())
+               .arg(fares.isEmpty() ? QStringLiteral("なし") : fares.join(u' '))
+               .arg(s[QStringLiteral("erase")].toBool() ? QStringLiteral("中")
+                                                        : QStringLiteral("なし"))
+               .arg(backlightText(s[QStringLiteral("backlight")].toString()))
+               .arg(s[QStringLiteral("lateNight")].toBool() ? QStringLiteral("ON")
+                                                            : QStringLiteral("OFF")) +
            (s[QStringLiteral("stopRequested")].toBool() ? QStringLiteral(" ／ とまります")
                                                         : QString());
 }
@@ -180,10 +201,33 @@ std::optional<std::pair<QByteArray, QJsonObject>> command(const QStringList &arg
     return std::nullopt;
 }
 
+// Whoever answers at the port must be this model's interface: another model may have been given
+// the same port (and then holds it), or another program may listen there. Empty when it is.
+
+QString answererProblem(const Http &reply, const QString &model, quint16 port)
+{
+    const QJsonObject index = QJsonDocument::fromJson(reply.body).object();
+    if (reply.status != 200 ||
+        index[QStringLiteral("name")].toString() != QStringLiteral("ファルナ"))
+        return QStringLiteral("127.0.0.1 のポート %1 で答えたのはファルナの外部制御ではありません。"
+                              "型番 %2 の「外部制御...」で別のポートにしてください。")
+            .arg(port)
+            .arg(model);
+    const QString other = index[QStringLiteral("model")].toString();
+    if (other != model)
+        return QStringLiteral("127.0.0.1 のポート %1 で答えたのは型番 %2 の外部制御で、型番 %3 "
+                              "のではありません。二つの型番が同じポートになっています。型番 %3 "
+                              "の「外部制御...」で別のポートにしてください。")
+            .arg(port)
+            .arg(other, model);
+    return {};
+}
+
 int watch(quint16 port, bool json)
 {
     QWebSocket socket;
     int code = Ok;
+    bool connected = false;
     QObject::connect(&socket, &QWebSocket::textMessageReceived, [&](const QString &text) {
         if (json)
             return print(stdout, text);
@@ -197,17 +241,26 @@ int watch(quint16 port, bool json)
                           .arg(qint64(event[QStringLiteral("sequence")].toDouble()))
                           .arg(fields.join(QStringLiteral(", "))));
     });
+    QObject::connect(&socket, &QWebSocket::connected, [&] { connected = true; });
     QObject::connect(&socket, &QWebSocket::disconnected, [&] {
-        if (socket.closeCode() != QWebSocketProtocol::CloseCodeNormal)
-            code = NoServer;
+        // The program closes its streams as it ends (or as its interface is switched off).
+        const auto close = socket.closeCode();
+        const bool ended = connected && (close == QWebSocketProtocol::CloseCodeNormal ||
+                                         close == QWebSocketProtocol::CloseCodeGoingAway);
+        code = ended ? Ok : NoServer;
         QCoreApplication::exit(code);
     });
     socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/api/v1/events").arg(port)));
     QCoreApplication::exec();
-    if (code == NoServer)
+    if (!connected)
         return fail(QStringLiteral("ファルナの外部制御に接続できません (ポート %1)。").arg(port),
                     NoServer);
-    return code;
+    if (code == NoServer)
+        return fail(
+            QStringLiteral("ファルナの外部制御との接続が途中で切れました (ポート %1)。").arg(port),
+            NoServer);
+    print(stdout, QStringLiteral("ファルナの外部制御が終わりました (ポート %1)。").arg(port));
+    return Ok;
 }
 
 } // namespace
@@ -216,12 +269,17 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("動いているファルナの表示を外部制御で操作します。\n"
-                       "Drives a running model's display through its local control interface.\n\n"
-                       "コマンド: state | route 系統 [区間] | step forward|back | erase on|off |\n"
-                       "  backlight off|on1|on2 | late-night on|off | tape next|back|stop |\n"
-                       "  scroll 速度 [間隔ms] | stop (降車ボタン) | watch"));
+    parser.setApplicationDescription(QStringLiteral(
+        "動いているファルナの表示を外部制御で操作します。\n"
+        "Drives a running model's display through its local control interface.\n\n"
+        "コマンド: state | route 系統 [区間] | step forward|back | erase on|off |\n"
+        "  backlight off|on1|on2 | late-night on|off | tape next|back|stop |\n"
+        "  scroll 速度 [間隔ms] | stop (降車ボタン) | watch\n\n"
+        "終了コード: 0 成功 (watch はファルナが終わったときも) ／ 1 表示器が断った ／\n"
+        "  2 コマンドの誤り、型番やフォルダがない ／ 3 外部制御が切れている、"
+        "接続できない ／\n"
+        "  4 トークンがない、使えない ／ 5 そのポートで答えたのが別の型番か別の"
+        "プログラム"));
     parser.addHelpOption();
     const QCommandLineOption modelOption(
         QStringLiteral("model"),
@@ -243,6 +301,8 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("コマンドがありません (--help)。"), Usage);
 
     const Model model = findModel(parser.value(modelOption), parser.value(folderOption));
+    if (const QString missing = missingModel(model); !missing.isEmpty())
+        return fail(missing, Usage);
     ModelSettings settings(ModelSettings::pathFor(model.folder, model.name));
     settings.load();
     const QString section = QString::fromLatin1(ControlService::Section);
@@ -257,6 +317,19 @@ int main(int argc, char **argv)
     const quint16 port = portOk && configured >= 1024 && configured <= 65535
                              ? quint16(configured)
                              : ControlService::DefaultPort;
+
+    const auto noServer = [&] {
+        return fail(QStringLiteral("ファルナの外部制御に接続できません (127.0.0.1 のポート "
+                                   "%1)。ファルナが動いているか確かめてください。")
+                        .arg(port),
+                    NoServer);
+    };
+    // Asked before any command, so that a command never reaches another model.
+    const std::optional<Http> index = exchange(port, "GET", "/api/v1", {}, {});
+    if (!index)
+        return noServer();
+    if (const QString problem = answererProblem(*index, model.name, port); !problem.isEmpty())
+        return fail(problem, Elsewhere);
 
     if (args.first() == QStringLiteral("watch") && args.size() == 1)
         return watch(port, json);
@@ -282,10 +355,7 @@ int main(int argc, char **argv)
 
     const std::optional<Http> reply = exchange(port, method, path, token, body);
     if (!reply)
-        return fail(QStringLiteral("ファルナの外部制御に接続できません (127.0.0.1 のポート "
-                                   "%1)。ファルナが動いているか確かめてください。")
-                        .arg(port),
-                    NoServer);
+        return noServer();
     const QJsonObject answer = QJsonDocument::fromJson(reply->body).object();
     if (json)
         print(stdout, QString::fromUtf8(reply->body));

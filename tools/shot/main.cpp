@@ -13,6 +13,7 @@
 #include "common/DisplayScale.h"
 #include "common/MessageBox.h"
 #include "common/Wait.h"
+#include "control/ControlService.h"
 #include "control/ControlWindow.h"
 #include "display/DisplayModel.h"
 #include "editor/FarePage.h"
@@ -36,6 +37,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -258,6 +260,16 @@ const std::vector<Shot> &shots()
         // The window "外部制御..." opens, as a model that has not switched it on sees it.
         {"control-window.png",
          [](App &app) -> QWidget & {
+             return *new ControlWindow(app.control(), &app.controlPanel());
+         }},
+        // The same window when another program holds the model's port: switched on, serving
+        // nothing, and why.
+        {"control-window-stopped.png",
+         [](App &app) -> QWidget & {
+             static QTcpServer taken;
+             taken.listen(QHostAddress::LocalHost, 0);
+             app.control().setPort(taken.serverPort());
+             app.control().setEnabled(true);
              return *new ControlWindow(app.control(), &app.controlPanel());
          }},
         {"panel-stop.png", {}, stopRequested},
