@@ -417,7 +417,7 @@ struct StopRig
     explicit StopRig(JTalkEngine &engine)
         : panel(QStringLiteral("bench")), console(model), controller(console),
           settings(scratch().filePath(QStringLiteral("bench.conf"))),
-          announcer(panel, keys, model, controller, settings, [&engine] { return &engine; })
+          announcer(panel, keys, window, model, controller, settings, [&engine] { return &engine; })
     {
         announcer.engineReady();
     }
@@ -430,6 +430,7 @@ struct StopRig
     DisplayModel model;
     Form1 panel;
     ProgramKeys keys;
+    QWidget window; // the console's place: enabled
     StopOnlyConsole console;
     DisplayController controller;
     ModelSettings settings;

@@ -131,7 +131,7 @@ void App::start()
     m_ctl->tape().storedVoiceSettings();
     m_keys->addWindow(*m_ctl);
     m_announcer = std::make_unique<StopAnnouncer>(
-        panel, *m_keys, *m_model, *m_controller, *m_modelSettings,
+        panel, *m_keys, *m_ctl, *m_model, *m_controller, *m_modelSettings,
         [this]() -> SpeechEngine * { return m_ctl->tape().tape().engine(); });
     m_announcer->serveTape(m_ctl->tape().tape(), [this] {
         const FareData &fare = m_ctl->fareData();

@@ -54,11 +54,11 @@ int mixerRate()
 
 } // namespace
 
-StopAnnouncer::StopAnnouncer(Form1 &panel, ProgramKeys &keys, DisplayModel &model,
-                             DisplayController &controller, ModelSettings &settings,
-                             EngineSource engine, QObject *parent)
-    : QObject(parent), m_panel(panel), m_keys(keys), m_model(model), m_controller(controller),
-      m_settings(settings), m_engine(std::move(engine))
+StopAnnouncer::StopAnnouncer(Form1 &panel, ProgramKeys &keys, const QWidget &console,
+                             DisplayModel &model, DisplayController &controller,
+                             ModelSettings &settings, EngineSource engine, QObject *parent)
+    : QObject(parent), m_panel(panel), m_keys(keys), m_console(console), m_model(model),
+      m_controller(controller), m_settings(settings), m_engine(std::move(engine))
 {
     m_stop = StopSettings::fromSection(m_settings.section(StopSettings::sectionName()));
     m_announcer =

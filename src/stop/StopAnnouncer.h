@@ -43,8 +43,8 @@ public:
     using EngineSource = std::function<SpeechEngine *()>;
 
     // Puts the lamp on the panel and binds its keys among the program's (which outlive it);
-    // reads the settings.
-    StopAnnouncer(Form1 &panel, ProgramKeys &keys, DisplayModel &model,
+    // reads the settings. A press is refused while the console is disabled.
+    StopAnnouncer(Form1 &panel, ProgramKeys &keys, const QWidget &console, DisplayModel &model,
                   DisplayController &controller, ModelSettings &settings, EngineSource engine,
                   QObject *parent = nullptr);
     ~StopAnnouncer() override;
@@ -107,6 +107,7 @@ private:
 
     Form1 &m_panel;
     ProgramKeys &m_keys;
+    const QWidget &m_console;
     DisplayModel &m_model;
     DisplayController &m_controller;
     ModelSettings &m_settings;

@@ -5,6 +5,7 @@
 
 #include "SoundTestSupport.h"
 #include "app/Form1.h"
+#include "common/ProgramKeys.h"
 #include "display/DisplayController.h"
 #include "display/DisplayModel.h"
 #include "settings/ModelSettings.h"
@@ -110,8 +111,8 @@ protected:
             return;
         m_engine = std::make_unique<JTalkEngine>(m_setup, QStringList{m_voice}, VoiceSettings{});
         m_announcer =
-            std::make_unique<StopAnnouncer>(m_panel, m_window, m_model, m_controller, m_settings,
-                                            [this] { return m_engine.get(); });
+            std::make_unique<StopAnnouncer>(m_panel, m_keys, m_window, m_model, m_controller,
+                                            m_settings, [this] { return m_engine.get(); });
         m_announcer->engineReady();
         ASSERT_TRUE(runEventsUntil([&] { return m_engine->isPrepared(StopText); }));
     }
@@ -140,6 +141,7 @@ protected:
     DisplayModel m_model;
     Form1 m_panel{QStringLiteral("bus")};
     QWidget m_window;
+    ProgramKeys m_keys;
     StopConsole m_console{m_model, m_window};
     DisplayController m_controller{m_console};
     ModelSettings m_settings{m_folder.filePath(QStringLiteral("bus.conf"))};

@@ -48,7 +48,7 @@ class StopRequest : public ::testing::Test
 protected:
     StopRequest()
         : settings(rig.dir.filePath(QStringLiteral("bus.conf"))),
-          announcer(*rig.panel, keys, rig.model, *rig.controller, settings,
+          announcer(*rig.panel, keys, *rig.ctl, rig.model, *rig.controller, settings,
                     [this] { return rig.ctl->tape().tape().engine(); })
     {
         // The program's keys, on both windows as the program puts them.
