@@ -151,6 +151,14 @@ end_program() {
   [ "$(cat "$work/ended")" = 0 ] || fail "run $run ended with status $(cat "$work/ended")"
 }
 
+# The settings file is the one the first run saved; where not, the bytes that differ are shown
+# (offset, then the first run's and this run's byte in octal).
+same_settings() {
+  cmp -s "$work/saved.in4" "$model/faruna.in4" && return 0
+  cmp -l "$work/saved.in4" "$model/faruna.in4" | head -n 8 >&2
+  return 1
+}
+
 # Run 1: the user puts the control panel somewhere else.
 start_program
 # A window manager takes the place of a program's own move as that of the inner window or of
@@ -179,8 +187,7 @@ for ((i = 1; i <= restarts; i++)); do
   [ "$(frame_place "$panel")" = "$panel_place" ] ||
     fail "restart $i: the panel came back at $(frame_place "$panel"), not at $panel_place"
   end_program
-  cmp -s "$work/saved.in4" "$model/faruna.in4" ||
-    fail "restart $i: the settings file differs from the one the first run saved"
+  same_settings || fail "restart $i: the settings file differs from the one the first run saved"
 done
 echo "after $restarts restarts both windows are where they were put"
 
@@ -194,6 +201,5 @@ timeout=10 poll place_is "$console" "$console_place" ||
 [ "$(frame_place "$panel")" = "$panel_place" ] ||
   fail "as an LCD unit: the LCD came at $(frame_place "$panel"), not at $panel_place"
 end_program
-cmp -s "$work/saved.in4" "$model/faruna.in4" ||
-  fail "as an LCD unit: the settings file differs from the one the first run saved"
+same_settings || fail "as an LCD unit: the settings file differs from the one the first run saved"
 echo "as an LCD unit both windows are where they were put"
