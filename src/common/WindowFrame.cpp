@@ -83,7 +83,12 @@ private:
     {
         const QPoint at = m_at;
         drop();
-        m_window.move(at);
+        // The widths come from the window itself: the widget may still hold the ones it took
+        // before the frame was made. QWidget::move adds those it holds.
+        const QMargins frame = m_handle->frameMargins();
+        const QPoint inner = at + QPoint(frame.left(), frame.top());
+        const QPoint held = m_window.geometry().topLeft() - QPoint(m_window.x(), m_window.y());
+        m_window.move(inner - held);
     }
 
     QWidget &m_window;
