@@ -9,7 +9,8 @@ class QWidget;
 namespace faruna {
 
 // Moves window so that the top-left corner of its outer frame is at topLeft, also while the
-// window is shown but not yet framed.
+// window is shown but not yet framed: then the place is asked for at once and made sure of once
+// the window manager has mapped the window.
 void moveFrameTo(QWidget &window, const QPoint &topLeft);
 
 } // namespace faruna

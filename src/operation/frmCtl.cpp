@@ -31,6 +31,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QWindow>
 #include <limits>
 
 #ifndef FARUNA_VERSION_MAJOR
@@ -405,9 +406,11 @@ void frmCtl::Check4_Click()
 CtrlDataInfo frmCtl::GetCtrlDataInfo() const
 {
     CtrlDataInfo info;
-    // A window's pos() is its outer frame, as the stored place is.
-    info.left = roundHalfEven(pixelsToTwips(pos().x()));
-    info.top = roundHalfEven(pixelsToTwips(pos().y()));
+    // The stored place is the outer frame's. The window knows its frame widths afresh; the
+    // widget may still hold the ones it took before the frame was made.
+    const QPoint frame = windowHandle() ? windowHandle()->framePosition() : pos();
+    info.left = roundHalfEven(pixelsToTwips(frame.x()));
+    info.top = roundHalfEven(pixelsToTwips(frame.y()));
     info.scrollSpeed = HScroll1[0]->Value();
     info.scrollInterval = HScroll1[1]->Value();
     info.entryPanelIndex = m_entryPanelIndex;

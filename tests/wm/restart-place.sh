@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Under a real window manager (openbox on a virtual X screen) the control panel and the panel
-# window come back at every start exactly where they were when the program ended.
+# window come back at every start exactly where they were when the program ended; the LCD of the
+# same model comes where the panel was.
 #   restart-place.sh <build folder> [restarts]
 # The demo model runs from a folder of its own. The first start restores the demo settings; the
 # control panel is then moved as a user would move it and the program is ended through the quit
@@ -51,37 +52,41 @@ wait_for() {
   poll "$@" || fail "timed out waiting for $what"
 }
 
-# The model: the demo's program, data and sounds, and a copy of its settings file (when the build
-# folder still has one), which the program rewrites at every end.
+# The model: the demo's program, data and sounds, and copies of its two settings files (when the
+# build folder still has them), which the program rewrites.
 model=$work/model
 mkdir -p "$model" "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
 for f in "$demo"/*; do
-  [ "$(basename "$f")" = faruna.in4 ] || ln -s "$f" "$model/"
+  case $(basename "$f") in
+  faruna.in4 | faruna.conf) cp "$f" "$model/" ;;
+  *) ln -s "$f" "$model/" ;;
+  esac
 done
-[ ! -f "$demo/faruna.in4" ] || cp "$demo/faruna.in4" "$model/faruna.in4"
 
-# A free display: Xvfb names the one it took once it accepts clients. Another server starting at
-# the same moment can take it from under it: then it is tried again. The servers are told to end
-# with this script, also when it is killed outright; the program ends with its screen.
+# A free display: Xvfb names the one it took once it accepts clients, and openbox is started on
+# it. Another server starting at the same moment can take the display from under them: then both
+# are started again. The servers are told to end with this script, also when it is killed
+# outright; the program ends with its screen.
+export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
 answers() { xprop -root >/dev/null 2>&1; }
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 for attempt in 1 2 3; do
   exec {xvfb_out}< <(exec setpriv --pdeathsig TERM Xvfb -displayfd 1 -screen 0 1600x1200x24 -nolisten tcp 2>>"$work/xvfb.log")
   xvfb=$!
   pids+=("$xvfb")
   display=
   if read -r -t "$timeout" -u "$xvfb_out" display && DISPLAY=:$display timeout=5 poll answers; then
-    break
+    DISPLAY=:$display setpriv --pdeathsig TERM openbox --sm-disable >>"$work/openbox.log" 2>&1 &
+    wm=$!
+    pids+=("$wm")
+    DISPLAY=:$display poll wm_ready && break
+    kill "$wm" 2>/dev/null || true
   fi
   kill "$xvfb" 2>/dev/null || true
-  [ "$attempt" -lt 3 ] || fail "no virtual screen came up (display :$display)"
+  [ "$attempt" -lt 3 ] || fail "no virtual screen with openbox came up (display :$display)"
 done
 export DISPLAY=:$display
-export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-setpriv --pdeathsig TERM openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_for "openbox" wm_ready
 
 # The one viewable window whose title is exactly $1.
 window_named() {
@@ -109,6 +114,7 @@ framed() { frame_place "$1" >/dev/null; }
 place_is() { [ "$(frame_place "$1")" = "$2" ]; }
 
 run=0
+display_title="ファルナ - 型番:faruna"
 start_program() {
   run=$((run + 1))
   rm -f "$work/ended" "$work/program.pid"
@@ -127,8 +133,8 @@ start_program() {
   pids+=($!)
   wait_for "the control panel (run $run)" window_named 集中操作盤
   console=$(window_named 集中操作盤)
-  wait_for "the panel window (run $run)" window_named "ファルナ - 型番:faruna"
-  panel=$(window_named "ファルナ - 型番:faruna")
+  wait_for "the display (run $run)" window_named "$display_title"
+  panel=$(window_named "$display_title")
   wait_for "the frames (run $run)" framed "$console"
   wait_for "the frames (run $run)" framed "$panel"
 }
@@ -143,6 +149,14 @@ end_program() {
   xdotool key --clearmodifiers y
   wait_for "the program to end (run $run)" test -s "$work/ended"
   [ "$(cat "$work/ended")" = 0 ] || fail "run $run ended with status $(cat "$work/ended")"
+}
+
+# The settings file is the one the first run saved; where not, the bytes that differ are shown
+# (offset, then the first run's and this run's byte in octal).
+same_settings() {
+  cmp -s "$work/saved.in4" "$model/faruna.in4" && return 0
+  cmp -l "$work/saved.in4" "$model/faruna.in4" | head -n 8 >&2
+  return 1
 }
 
 # Run 1: the user puts the control panel somewhere else.
@@ -173,7 +187,19 @@ for ((i = 1; i <= restarts; i++)); do
   [ "$(frame_place "$panel")" = "$panel_place" ] ||
     fail "restart $i: the panel came back at $(frame_place "$panel"), not at $panel_place"
   end_program
-  cmp -s "$work/saved.in4" "$model/faruna.in4" ||
-    fail "restart $i: the settings file differs from the one the first run saved"
+  same_settings || fail "restart $i: the settings file differs from the one the first run saved"
 done
 echo "after $restarts restarts both windows are where they were put"
+
+# The same model as an LCD unit: the LCD, frameless as the panel is, stands where the settings
+# put the panel, and the control panel where it was.
+printf '\n[display]\nkind=lcd\n' >>"$model/faruna.conf"
+display_title="ファルナ 液晶表示器"
+start_program
+timeout=10 poll place_is "$console" "$console_place" ||
+  fail "as an LCD unit: the control panel came back at $(frame_place "$console"), not at $console_place"
+[ "$(frame_place "$panel")" = "$panel_place" ] ||
+  fail "as an LCD unit: the LCD came at $(frame_place "$panel"), not at $panel_place"
+end_program
+same_settings || fail "as an LCD unit: the settings file differs from the one the first run saved"
+echo "as an LCD unit both windows are where they were put"
