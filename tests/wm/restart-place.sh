@@ -191,10 +191,10 @@ for ((i = 1; i <= restarts; i++)); do
 done
 echo "after $restarts restarts both windows are where they were put"
 
-# The same model as an LCD unit: the LCD, frameless as the panel is, stands where the settings
-# put the panel, and the control panel where it was.
+# The same model as an LCD unit: the LCD, frameless as the panel is and named as it is, stands
+# where the settings put the panel (clear of the control panel there), and the control panel
+# where it was.
 printf '\n[display]\nkind=lcd\n' >>"$model/faruna.conf"
-display_title="ファルナ 液晶表示器"
 start_program
 timeout=10 poll place_is "$console" "$console_place" ||
   fail "as an LCD unit: the control panel came back at $(frame_place "$console"), not at $console_place"
