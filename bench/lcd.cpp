@@ -114,6 +114,47 @@ void LcdStepToNewStop(benchmark::State &state)
 }
 BENCHMARK(LcdStepToNewStop)->Unit(benchmark::kMillisecond);
 
+// Jumps to stops not drawn ahead, one straight after the other, as when the data is stepped
+// on several times at once: the name and the coming stops are new, nothing was drawn while
+// idle.
+void LcdJump(benchmark::State &state)
+{
+    constexpr int Jump = 3;
+    int record = 2;
+    auto rig = std::make_unique<Rig>();
+    for (auto _ : state) {
+        record += Jump;
+        if (record > Stops) {
+            state.PauseTiming();
+            rig = std::make_unique<Rig>();
+            record = 2;
+            state.ResumeTiming();
+        }
+        rig->step(record);
+        rig->paint();
+        benchmark::DoNotOptimize(rig->screen.constBits());
+    }
+}
+BENCHMARK(LcdJump)->Unit(benchmark::kMillisecond);
+
+// The first stop after a route setting on a window that has drawn nothing of the route yet:
+// the frames, the fares and every text are new.
+void LcdFirstStop(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto rig = std::make_unique<Rig>();
+        state.ResumeTiming();
+        rig->step(2);
+        rig->paint();
+        benchmark::DoNotOptimize(rig->screen.constBits());
+        state.PauseTiming();
+        rig.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(LcdFirstStop)->Unit(benchmark::kMillisecond);
+
 void LcdPageChange(benchmark::State &state)
 {
     Rig rig;

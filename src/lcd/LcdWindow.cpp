@@ -132,11 +132,14 @@ lcd::Content LcdWindow::content() const
 void LcdWindow::refresh()
 {
     const lcd::Content now = content();
-    if (!(now == m_shown) || m_surfaceScale != m_scale) {
+    if (!(now == m_shown)) {
         m_shown = now;
-        m_surfaceScale = 0.0; // drawn again at the next paint
         setAccessibleName(now.prefix + now.name);
-        update();
+        // Only what differs from the picture on the surface is drawn again, at the next paint.
+        if (m_surfaceScale == m_scale && !m_surface.isNull())
+            update(m_painter.changes(&m_drawn, m_shown, m_scale).translated(m_origin));
+        else
+            update();
     }
     schedule();
 }
@@ -165,7 +168,7 @@ void LcdWindow::setDisplayGeometry(double scale, const QPoint &origin, const QSi
     m_scale = scale;
     m_origin = origin;
     setFixedSize(windowSize);
-    m_surfaceScale = 0.0;
+    m_surfaceScale = 0.0; // drawn again whole at the next paint
     update();
 }
 
@@ -186,23 +189,28 @@ QImage LcdWindow::renderAt(double clockMs, double scale)
     return m_painter.render(contentAt(clockMs), scale);
 }
 
-void LcdWindow::paintEvent(QPaintEvent *)
+void LcdWindow::paintEvent(QPaintEvent *event)
 {
     if (m_surfaceScale != m_scale || m_surface.isNull()) {
         // Opaque, on the black behind the bezel's corners: copied, not blended, to the window.
         m_surface = QImage(scaledSize(lcd::DesignSize, m_scale), QImage::Format_RGB32);
-        m_surface.fill(Qt::black);
-        QPainter surface(&m_surface);
-        m_painter.paint(surface, m_shown, m_scale);
-        surface.end();
+        m_painter.update(m_surface, nullptr, m_shown, m_scale);
         m_surfaceScale = m_scale;
+    } else if (!(m_drawn == m_shown)) {
+        m_painter.update(m_surface, &m_drawn, m_shown, m_scale);
     }
+    m_drawn = m_shown;
     QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     // Around the unit in full screen the screen is black.
     const QRect face(m_origin, m_surface.size());
-    for (const QRect &around : QRegion(rect()).subtracted(face))
-        painter.fillRect(around, Qt::black);
-    painter.drawImage(m_origin, m_surface);
+    for (const QRect &asked : event->region()) {
+        for (const QRect &around : QRegion(asked).subtracted(face))
+            painter.fillRect(around, Qt::black);
+        const QRect shown = asked.intersected(face);
+        if (!shown.isEmpty())
+            painter.drawImage(shown.topLeft(), m_surface, shown.translated(-m_origin));
+    }
 }
 
 void LcdWindow::closeEvent(QCloseEvent *event)

@@ -102,10 +102,11 @@ private:
     QPoint m_origin;
     std::optional<QPoint> m_windowedPos;
 
-    // The screens as last drawn at the window's scale: painted again only when what they show
-    // changes.
+    // What the screens show (m_shown) and what the surface at the window's scale holds
+    // (m_drawn): at a paint, only the pieces that differ are drawn again.
     lcd::Painter m_painter;
     lcd::Content m_shown;
+    lcd::Content m_drawn;
     QImage m_surface;
     double m_surfaceScale = 0.0;
 };
