@@ -57,11 +57,22 @@ struct Rig
         screen.fill(Qt::black);
     }
 
+    // The route setting's lamp test.
+    void lampTest()
+    {
+        DisplayModel::Transaction update = model.begin();
+        update->lampTest = true;
+        update->stopName = QStringLiteral("系統選別中");
+    }
+
     void step(int record)
     {
         DisplayModel::Transaction update = model.begin();
+        update->lampTest = false;
         update->record = std::int16_t(record);
         update->stopName = model.state().routeStops[record - 1];
+        // As the console: never 次は before the first stop.
+        update->tsugiwa = record >= 2;
         update->ticketFares.resize(Tickets);
         for (int k = 1; k <= Tickets; ++k)
             update->ticketFares[size_t(k) - 1] = k < record ? 180 + 10 * (record - k) : 0;
@@ -137,15 +148,20 @@ void LcdJump(benchmark::State &state)
 }
 BENCHMARK(LcdJump)->Unit(benchmark::kMillisecond);
 
-// The first stop after a route setting on a window that has drawn nothing of the route yet:
-// the frames, the fares and every text are new.
-void LcdFirstStop(benchmark::State &state)
+// The first stop after a route setting on a window that has shown only the lamp test: the
+// frames, the numbers and every text of the route are new. Prepared: the window has drawn the
+// stop ahead during the lamp test, as it does while the lamp test's three seconds pass.
+void LcdFirstStop(benchmark::State &state, bool prepared)
 {
     for (auto _ : state) {
         state.PauseTiming();
         auto rig = std::make_unique<Rig>();
+        rig->lampTest();
+        rig->paint();
+        if (prepared)
+            QCoreApplication::processEvents();
         state.ResumeTiming();
-        rig->step(2);
+        rig->step(1);
         rig->paint();
         benchmark::DoNotOptimize(rig->screen.constBits());
         state.PauseTiming();
@@ -153,7 +169,8 @@ void LcdFirstStop(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(LcdFirstStop)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LcdFirstStop, Unprepared, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LcdFirstStop, Prepared, true)->Unit(benchmark::kMillisecond);
 
 void LcdPageChange(benchmark::State &state)
 {

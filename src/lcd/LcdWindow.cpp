@@ -74,26 +74,35 @@ void LcdWindow::modelChanged(int changed)
     if (fields & (DisplayField::Route | DisplayField::Record | DisplayField::StopName))
         m_stopSinceMs = m_clock->nowMs();
     refresh();
-    if (fields & DisplayField::Record)
+    // While the lamp test shows, the route's first stop is drawn ahead; after a step, the next.
+    if (fields & DisplayField::Record ||
+        (fields & DisplayField::LampTest && m_model.state().lampTest))
         m_prepare.start(0);
 }
 
 void LcdWindow::prepareNextStop()
 {
     const DisplayState &now = m_model.state();
-    if (now.record < 1 || now.record >= now.routeStops.size() || now.erased || now.lampTest)
+    const bool first = now.lampTest;
+    if (now.erased || now.routeStops.isEmpty() ||
+        (!first && (now.record < 1 || now.record >= now.routeStops.size())))
         return;
     DisplayState next = now;
-    next.record = std::int16_t(now.record + 1);
-    next.stopName = now.routeStops[now.record];
-    // The first stop is shown without the prefix; from the second on it stands as chosen.
-    next.tsugiwa = now.record >= 2 ? now.tsugiwa : true;
+    next.lampTest = false;
+    next.record = std::int16_t(first ? 1 : now.record + 1);
+    next.stopName = now.routeStops[next.record - 1];
+    // The first stop is shown without the prefix; from the second on it stands as chosen. Its
+    // fares come with it: the frames and their numbers are what can be drawn ahead.
+    next.tsugiwa = !first && (now.record >= 2 ? now.tsugiwa : true);
     const QTime wall = m_wallClock ? m_wallClock() : QTime();
     const auto languages = lcd::stopLanguages(m_extras, next.record);
     for (size_t i = 0; i < languages.size(); ++i) {
         const lcd::Content content =
             lcd::compose(next, m_extras, m_options, double(i) * m_options.languageMs, wall);
-        m_painter.render(content, m_scale);
+        if (m_scratch.size() != scaledSize(lcd::DesignSize, m_scale))
+            m_scratch = QImage(scaledSize(lcd::DesignSize, m_scale), QImage::Format_RGB32);
+        QPainter scratch(&m_scratch);
+        m_painter.paint(scratch, content, m_scale);
     }
 }
 

@@ -81,8 +81,8 @@ private:
     void loadExtras();
     lcd::Content contentAt(double clockMs) const;
     void schedule();
-    // Draws, while nothing else is to do, what the next stop will show, so that the step there
-    // finds its names drawn already.
+    // Draws, while nothing else is to do, what the next stop will show (or, during a route
+    // setting's lamp test, the first), so that the step there finds its names drawn already.
     void prepareNextStop();
 
     DisplayModel &m_model;
@@ -109,6 +109,7 @@ private:
     lcd::Content m_drawn;
     QImage m_surface;
     double m_surfaceScale = 0.0;
+    QImage m_scratch; // where stops are drawn ahead
 };
 
 } // namespace faruna
