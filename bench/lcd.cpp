@@ -1,6 +1,7 @@
-// The LCD display repainted at 1920 x 1080 full screen: one step (a new stop with 120 tickets in
-// two pages, IC fares and four languages) and one page change, each from the model's commit or
-// the clock to the finished picture of the whole screen.
+// The LCD display repainted at 1920 x 1080 full screen: steps (a new stop with 120 tickets in
+// two pages, IC fares and four languages; drawn ahead or not), a route's first stop after its
+// lamp test and one page change, each from the model's commit or the clock to the finished
+// picture of the whole screen.
 
 #include "display/DisplayModel.h"
 #include "lcd/LcdWindow.h"
@@ -101,40 +102,16 @@ void LcdStep(benchmark::State &state)
 }
 BENCHMARK(LcdStep)->Unit(benchmark::kMillisecond);
 
-// Every step to a stop not shown before, as on a trip: a new name in four languages and new
-// fares; between two steps the window has drawn the next stop's names ahead.
-void LcdStepToNewStop(benchmark::State &state)
+// Steps to stops not shown before, as on a trip: a new name in four languages and new fares.
+// DrawnAhead: one stop at a time, and between two steps the window draws the next stop ahead.
+// Jumps: three stops at a time straight after each other, as when the data is stepped on
+// several times at once; the name and the coming stops are new, nothing was drawn while idle.
+void LcdTrip(benchmark::State &state, int jump, bool idle)
 {
     int record = 2;
     auto rig = std::make_unique<Rig>();
     for (auto _ : state) {
-        if (++record > Stops) {
-            state.PauseTiming();
-            rig = std::make_unique<Rig>();
-            record = 2;
-            state.ResumeTiming();
-        }
-        rig->step(record);
-        rig->paint();
-        benchmark::DoNotOptimize(rig->screen.constBits());
-        // The time between two stops: the window draws the next stop's names ahead.
-        state.PauseTiming();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(LcdStepToNewStop)->Unit(benchmark::kMillisecond);
-
-// Jumps to stops not drawn ahead, one straight after the other, as when the data is stepped
-// on several times at once: the name and the coming stops are new, nothing was drawn while
-// idle.
-void LcdJump(benchmark::State &state)
-{
-    constexpr int Jump = 3;
-    int record = 2;
-    auto rig = std::make_unique<Rig>();
-    for (auto _ : state) {
-        record += Jump;
+        record += jump;
         if (record > Stops) {
             state.PauseTiming();
             rig = std::make_unique<Rig>();
@@ -144,9 +121,15 @@ void LcdJump(benchmark::State &state)
         rig->step(record);
         rig->paint();
         benchmark::DoNotOptimize(rig->screen.constBits());
+        if (idle) {
+            state.PauseTiming();
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
     }
 }
-BENCHMARK(LcdJump)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LcdTrip, DrawnAhead, 1, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LcdTrip, Jumps, 3, false)->Unit(benchmark::kMillisecond);
 
 // The first stop after a route setting on a window that has shown only the lamp test: the
 // frames, the numbers and every text of the route are new. Prepared: the window has drawn the

@@ -322,6 +322,16 @@ void Painter::text(QPainter &painter, const QRectF &box, const QString &text, co
     painter.setWorldTransform(transform);
 }
 
+void Painter::paintBezel(QPainter &painter, double scale)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(BezelColour);
+    painter.drawRoundedRect(QRectF(0, 0, DesignWidth, DesignHeight), 10, 10);
+}
+
 template <typename Draw> void Painter::eachScreen(QPainter &painter, Draw draw)
 {
     for (const QRect &screen : {FareScreen, SideScreen}) {
@@ -366,12 +376,7 @@ void Painter::paint(QPainter &painter, const Content &content, double scale)
     }
 
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.scale(scale, scale);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(BezelColour);
-    painter.drawRoundedRect(QRectF(0, 0, DesignWidth, DesignHeight), 10, 10);
+    paintBezel(painter, scale);
     eachScreen(painter, [&](const QRect &screen) {
         const QRect own(QPoint(), screen.size());
         if (content.screen == Screen::Erased) {
@@ -532,12 +537,7 @@ const QImage &Painter::baseImage(const Content &content, const Palette &colours,
               ++m_uses};
     made.image.fill(Qt::transparent);
     QPainter painter(&made.image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.scale(scale, scale);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(BezelColour);
-    painter.drawRoundedRect(QRectF(0, 0, DesignWidth, DesignHeight), 10, 10);
+    paintBezel(painter, scale);
     eachScreen(painter, [&](const QRect &screen) {
         painter.fillRect(QRect(QPoint(), screen.size()), colours.screen);
         if (screen == FareScreen)

@@ -74,6 +74,8 @@ private:
     };
     static Plan plan(const Content *shown, const Content &content, double scale);
 
+    // The unit's frame around the screens, and the painter set to draw on it at scale.
+    static void paintBezel(QPainter &painter, double scale);
     // Runs draw for each screen with the painter clipped to it and its origin at the screen's
     // top-left corner, in design pixels.
     template <typename Draw> static void eachScreen(QPainter &painter, Draw draw);
