@@ -1,6 +1,7 @@
 #include "LcdWindow.h"
 
 #include "common/DisplayScale.h"
+#include "common/WindowShape.h"
 #include "display/DisplayController.h"
 #include "display/DisplayModel.h"
 
@@ -23,6 +24,7 @@ LcdWindow::LcdWindow(DisplayModel &model, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     resize(lcd::DesignSize);
+    shapeToBezel();
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &LcdWindow::refresh);
@@ -177,8 +179,16 @@ void LcdWindow::setDisplayGeometry(double scale, const QPoint &origin, const QSi
     m_scale = scale;
     m_origin = origin;
     setFixedSize(windowSize);
+    shapeToBezel();
     m_surfaceScale = 0.0; // drawn again whole at the next paint
     update();
+}
+
+void LcdWindow::shapeToBezel()
+{
+    // The bezel's corners are rounded with a radius of 10 design pixels.
+    const QRect face(m_origin, scaledSize(lcd::DesignSize, m_scale));
+    shapeWindowToFace(*this, face, faceShape(face, scaledEdge(20, m_scale)));
 }
 
 QImage LcdWindow::panelImage()
@@ -214,8 +224,7 @@ void LcdWindow::paintEvent(QPaintEvent *event)
     // Around the unit in full screen the screen is black.
     const QRect face(m_origin, m_surface.size());
     for (const QRect &asked : event->region()) {
-        for (const QRect &around : QRegion(asked).subtracted(face))
-            painter.fillRect(around, Qt::black);
+        fillAroundFace(painter, asked, face);
         const QRect shown = asked.intersected(face);
         if (!shown.isEmpty())
             painter.drawImage(shown.topLeft(), m_surface, shown.translated(-m_origin));

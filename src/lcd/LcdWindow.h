@@ -84,6 +84,8 @@ private:
     // Draws, while nothing else is to do, what the next stop will show (or, during a route
     // setting's lamp test, the first), so that the step there finds its names drawn already.
     void prepareNextStop();
+    // The window cut to the bezel's outline while it is just the unit.
+    void shapeToBezel();
 
     DisplayModel &m_model;
     QPointer<DisplayController> m_controller;
