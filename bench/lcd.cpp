@@ -1,6 +1,7 @@
-// The LCD display repainted at 1920 x 1080 full screen: one step (a new stop with 120 tickets in
-// two pages, IC fares and four languages) and one page change, each from the model's commit or
-// the clock to the finished picture of the whole screen.
+// The LCD display repainted at 1920 x 1080 full screen: steps (a new stop with 120 tickets in
+// two pages, IC fares and four languages; drawn ahead or not), a route's first stop after its
+// lamp test and one page change, each from the model's commit or the clock to the finished
+// picture of the whole screen.
 
 #include "display/DisplayModel.h"
 #include "lcd/LcdWindow.h"
@@ -57,11 +58,22 @@ struct Rig
         screen.fill(Qt::black);
     }
 
+    // The route setting's lamp test.
+    void lampTest()
+    {
+        DisplayModel::Transaction update = model.begin();
+        update->lampTest = true;
+        update->stopName = QStringLiteral("系統選別中");
+    }
+
     void step(int record)
     {
         DisplayModel::Transaction update = model.begin();
+        update->lampTest = false;
         update->record = std::int16_t(record);
         update->stopName = model.state().routeStops[record - 1];
+        // As the console: never 次は before the first stop.
+        update->tsugiwa = record >= 2;
         update->ticketFares.resize(Tickets);
         for (int k = 1; k <= Tickets; ++k)
             update->ticketFares[size_t(k) - 1] = k < record ? 180 + 10 * (record - k) : 0;
@@ -90,14 +102,17 @@ void LcdStep(benchmark::State &state)
 }
 BENCHMARK(LcdStep)->Unit(benchmark::kMillisecond);
 
-// Every step to a stop not shown before, as on a trip: a new name in four languages and new
-// fares; between two steps the window has drawn the next stop's names ahead.
-void LcdStepToNewStop(benchmark::State &state)
+// Steps to stops not shown before, as on a trip: a new name in four languages and new fares.
+// DrawnAhead: one stop at a time, and between two steps the window draws the next stop ahead.
+// Jumps: three stops at a time straight after each other, as when the data is stepped on
+// several times at once; the name and the coming stops are new, nothing was drawn while idle.
+void LcdTrip(benchmark::State &state, int jump, bool idle)
 {
     int record = 2;
     auto rig = std::make_unique<Rig>();
     for (auto _ : state) {
-        if (++record > Stops) {
+        record += jump;
+        if (record > Stops) {
             state.PauseTiming();
             rig = std::make_unique<Rig>();
             record = 2;
@@ -106,13 +121,39 @@ void LcdStepToNewStop(benchmark::State &state)
         rig->step(record);
         rig->paint();
         benchmark::DoNotOptimize(rig->screen.constBits());
-        // The time between two stops: the window draws the next stop's names ahead.
+        if (idle) {
+            state.PauseTiming();
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK_CAPTURE(LcdTrip, DrawnAhead, 1, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LcdTrip, Jumps, 3, false)->Unit(benchmark::kMillisecond);
+
+// The first stop after a route setting on a window that has shown only the lamp test: the
+// frames, the numbers and every text of the route are new. Prepared: the window has drawn the
+// stop ahead during the lamp test, as it does while the lamp test's three seconds pass.
+void LcdFirstStop(benchmark::State &state, bool prepared)
+{
+    for (auto _ : state) {
         state.PauseTiming();
-        QCoreApplication::processEvents();
+        auto rig = std::make_unique<Rig>();
+        rig->lampTest();
+        rig->paint();
+        if (prepared)
+            QCoreApplication::processEvents();
+        state.ResumeTiming();
+        rig->step(1);
+        rig->paint();
+        benchmark::DoNotOptimize(rig->screen.constBits());
+        state.PauseTiming();
+        rig.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(LcdStepToNewStop)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LcdFirstStop, Unprepared, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LcdFirstStop, Prepared, true)->Unit(benchmark::kMillisecond);
 
 void LcdPageChange(benchmark::State &state)
 {

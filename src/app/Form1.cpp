@@ -5,6 +5,7 @@
 #include "common/Color.h"
 #include "common/Fonts.h"
 #include "common/Twips.h"
+#include "common/WindowShape.h"
 #include "controls/ChimeiCtl_DX.h"
 #include "controls/M_Degit.h"
 
@@ -162,11 +163,7 @@ void Form1::DeleteRgn()
 
 void Form1::applyRoundRegion()
 {
-    // Full screen the whole screen is the window; the corners are cut in the drawing.
-    if (size() == panelRect().size())
-        setMask(panelShape());
-    else
-        clearMask();
+    shapeWindowToFace(*this, panelRect(), panelShape());
     update();
 }
 

@@ -4,6 +4,7 @@
 #include "app/Form1.h"
 #include "app/PanelLabel.h"
 #include "common/DisplayScale.h"
+#include "common/WindowShape.h"
 #include "controls/ChimeiCtl_DX.h"
 #include "controls/M_Degit.h"
 
@@ -15,7 +16,6 @@ namespace faruna {
 namespace {
 
 const QColor WindowGrey(0x80, 0x80, 0x80); // shows where the picture is smaller than the panel
-const QColor ScreenBlack(0, 0, 0);         // around the panel in full screen
 
 } // namespace
 
@@ -26,10 +26,7 @@ QRect Form1::panelRect() const
 
 QRegion Form1::panelShape() const
 {
-    const QRect face = panelRect();
-    const int ellipse = scaledEdge(CornerEllipse, m_displayScale);
-    return roundRectRegion(face.width(), face.height(), ellipse, ellipse)
-        .translated(face.topLeft());
+    return faceShape(panelRect(), scaledEdge(CornerEllipse, m_displayScale));
 }
 
 void Form1::setDisplayGeometry(double scale, const QPoint &origin, const QSize &windowSize)
@@ -104,8 +101,9 @@ void Form1::paintPanel(QPainter &painter)
     }
     const QRect face = panelRect();
     if (face != rect()) {
-        painter.fillRect(rect(), ScreenBlack);
-        painter.setClipRegion(panelShape());
+        const QRegion shape = panelShape();
+        fillAroundFace(painter, rect(), shape);
+        painter.setClipRegion(shape);
     }
     paintFace(painter, face, m_scaledPicture.of(m_picture, m_displayScale));
 }

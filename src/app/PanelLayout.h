@@ -2,6 +2,8 @@
 // Where things sit on the fare display's face, in pixels from the panel's top-left corner.
 // The window and the built-in panel picture are both laid out from these numbers.
 
+#include "common/WindowShape.h"
+
 #include <QRect>
 #include <QRegion>
 #include <QString>
@@ -25,10 +27,5 @@ QRect seiriLabelRect(int slot);
 
 // The caption of the panel window's task-bar entry for a model.
 QString panelCaption(const QString &modelName);
-
-// The rounded-rectangle region of a width x height window with an ellipseWidth x ellipseHeight
-// corner ellipse, pixel by pixel as the window system rasterises it: a pixel stays when its
-// centre lies inside the ellipse drawn through the centres of the corner box's edge pixels.
-QRegion roundRectRegion(int width, int height, int ellipseWidth, int ellipseHeight);
 
 } // namespace faruna

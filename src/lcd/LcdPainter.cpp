@@ -73,6 +73,9 @@ const QColor BezelColour(0x1A, 0x1C, 0x20);
 // Device pixels from which a text is drawn from FreeType's glyph images (see largeText).
 constexpr double LargeTextPixels = 60;
 
+// The side screen's heading and notice line, design pixels high.
+constexpr int SideBandHeight = 56;
+
 QPointF screenOrigin(const QRect &screen)
 {
     return screen.topLeft();
@@ -95,8 +98,27 @@ QString chineseKoreanFamily()
     return QStringLiteral("WenQuanYi Micro Hei");
 }
 
-QFont Painter::font(StopLanguage language, double pixels, bool bold) const
+size_t qHash(const Painter::FontKey &key, size_t seed)
 {
+    return qHashMulti(seed, int(key.language), key.pixels, key.bold);
+}
+
+size_t qHash(const Painter::TextKey &key, size_t seed)
+{
+    return qHashMulti(seed, key.text, key.font, key.colour, key.box.width(), key.box.height(),
+                      key.device.width(), key.device.height(), key.alignment, key.scale);
+}
+
+size_t qHash(const Painter::GlyphKey &key, size_t seed)
+{
+    return qHashMulti(seed, key.face, key.glyph, key.colour);
+}
+
+Painter::KeptFont Painter::font(StopLanguage language, double pixels, bool bold)
+{
+    const FontKey key{language, std::max(1, int(pixels + 0.5)), bold};
+    if (const auto kept = m_fonts.constFind(key); kept != m_fonts.cend())
+        return *kept;
     QFont f;
     switch (language) {
     case StopLanguage::English:
@@ -110,10 +132,10 @@ QFont Painter::font(StopLanguage language, double pixels, bool bold) const
         f.setFamilies({japaneseFamily(), latinFamily()});
         break;
     }
-    f.setPixelSize(std::max(1, int(pixels + 0.5)));
+    f.setPixelSize(key.pixels);
     f.setBold(bold);
     f.setHintingPreference(QFont::PreferNoHinting);
-    return f;
+    return *m_fonts.insert(key, {f, f.key()});
 }
 
 void drawFitted(QPainter &painter, const QRectF &box, const QString &text, QFont font,
@@ -146,10 +168,8 @@ void drawFitted(QPainter &painter, const QRectF &box, const QString &text, QFont
     painter.restore();
 }
 
-namespace {
-
-QImage largeText(const QSize &size, const QString &text, QFont font, double scale,
-                 const QColor &colour, Qt::Alignment alignment)
+QImage Painter::largeText(const QSize &size, const QString &text, QFont font, double scale,
+                          const QColor &colour, Qt::Alignment alignment)
 {
     // Qt fills glyphs this large as outlines, which costs milliseconds for a name; FreeType's
     // own glyph images are drawn instead, laid out as Qt lays out the text.
@@ -178,6 +198,7 @@ QImage largeText(const QSize &size, const QString &text, QFont font, double scal
     strip.fill(Qt::transparent);
     const double baseline = (size.height() - metrics.height()) / 2 + metrics.ascent();
     QPainter onStrip(&strip);
+    std::vector<QRect> inked; // where glyphs were drawn on the strip
     for (const QGlyphRun &run : line.glyphRuns()) {
         const QRawFont raw = run.rawFont();
         // A face without a bold of its own (IPA) is made bold as Qt would: its strokes widened.
@@ -187,23 +208,60 @@ QImage largeText(const QSize &size, const QString &text, QFont font, double scal
                 : 0;
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
+        const QString face = QStringLiteral("%1|%2|%3|%4")
+                                 .arg(raw.familyName(), raw.styleName())
+                                 .arg(raw.pixelSize())
+                                 .arg(raw.weight());
         for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
-            const QImage alpha = raw.alphaMapForGlyph(glyphs[i], QRawFont::PixelAntialiasing);
-            if (alpha.isNull())
-                return {};
-            // The glyph in the colour, its coverage as alpha.
-            QImage glyph(alpha.size(), QImage::Format_ARGB32_Premultiplied);
-            glyph.fill(colour);
-            QPainter mask(&glyph);
-            mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            mask.drawImage(0, 0, alpha.convertToFormat(QImage::Format_Alpha8));
-            mask.end();
-            const QRectF bounds = raw.boundingRect(glyphs[i]);
-            const QPoint at =
-                QPointF(positions[i].x() + bounds.left() + 2 - widen / 2.0, baseline + bounds.top())
-                    .toPoint();
-            for (int dx = 0; dx <= widen; ++dx)
-                onStrip.drawImage(at + QPoint(dx, 0), glyph);
+            const GlyphKey key{face, glyphs[i], colour.rgba()};
+            auto kept = m_glyphs.constFind(key);
+            if (kept == m_glyphs.cend()) {
+                const QImage alpha = raw.alphaMapForGlyph(glyphs[i], QRawFont::PixelAntialiasing);
+                if (alpha.isNull())
+                    return {};
+                // The glyph in the colour, its coverage as alpha.
+                QImage glyph(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+                glyph.fill(colour);
+                QPainter mask(&glyph);
+                mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                mask.drawImage(0, 0, alpha.convertToFormat(QImage::Format_Alpha8));
+                mask.end();
+                // Glyphs of all stops share the cache; past its size it starts again.
+                constexpr qint64 MaxGlyphBytes = 32 << 20;
+                if (m_glyphBytes + glyph.sizeInBytes() > MaxGlyphBytes) {
+                    m_glyphs.clear();
+                    m_glyphBytes = 0;
+                }
+                m_glyphBytes += glyph.sizeInBytes();
+                kept = m_glyphs.insert(key, {glyph, raw.boundingRect(glyphs[i]), {}, 0});
+            }
+            const QPoint at = QPointF(positions[i].x() + kept->bounds.left() + 2 - widen / 2.0,
+                                      baseline + kept->bounds.top())
+                                  .toPoint();
+            const QRect spread(at, kept->image.size() + QSize(widen, 0));
+            // Where the strip is still clear the widened glyph, made once, is the same as its
+            // copies drawn one over the other; where it meets an earlier glyph they are drawn.
+            const bool clear = std::none_of(inked.begin(), inked.end(),
+                                            [&](const QRect &r) { return r.intersects(spread); });
+            if (widen > 0 && clear) {
+                if (kept->widenedBy != widen) {
+                    KeptGlyph &own = m_glyphs[key];
+                    own.widened = QImage(spread.size(), QImage::Format_ARGB32_Premultiplied);
+                    own.widened.fill(Qt::transparent);
+                    QPainter copies(&own.widened);
+                    for (int dx = 0; dx <= widen; ++dx)
+                        copies.drawImage(dx, 0, own.image);
+                    copies.end();
+                    own.widenedBy = widen;
+                    m_glyphBytes += own.widened.sizeInBytes();
+                    kept = m_glyphs.constFind(key);
+                }
+                onStrip.drawImage(at, kept->widened);
+            } else {
+                for (int dx = 0; dx <= widen; ++dx)
+                    onStrip.drawImage(at + QPoint(dx, 0), kept->image);
+            }
+            inked.push_back(spread);
         }
     }
     onStrip.end();
@@ -223,36 +281,29 @@ QImage largeText(const QSize &size, const QString &text, QFont font, double scal
     return image;
 }
 
-} // namespace
-
-void Painter::text(QPainter &painter, const QRectF &box, const QString &text, const QFont &font,
+void Painter::text(QPainter &painter, const QRectF &box, const QString &text, const KeptFont &font,
                    Qt::Alignment alignment)
 {
     if (text.isEmpty() || box.isEmpty())
         return;
     const QTransform transform = painter.worldTransform();
     if (transform.type() > QTransform::TxScale) {
-        drawFitted(painter, box, text, font, alignment);
+        drawFitted(painter, box, text, font.font, alignment);
         return;
     }
     // In device pixels, where the glyphs are drawn once.
     const QRect device = transform.mapRect(box).toAlignedRect();
     const QColor colour = painter.pen().color();
-    const QString key = QStringLiteral("%1|%2|%3|%4x%5|%6|%7")
-                            .arg(text, font.key())
-                            .arg(colour.rgba())
-                            .arg(device.width())
-                            .arg(device.height())
-                            .arg(int(alignment))
-                            .arg(transform.m11());
-    auto it = m_texts.find(key);
-    if (it == m_texts.end()) {
+    TextKey key{text,          font.key,       colour.rgba(),  box.size(),
+                device.size(), int(alignment), transform.m11()};
+    auto it = m_texts.constFind(key);
+    if (it == m_texts.cend()) {
         constexpr int MaxTexts = 1024;
         if (m_texts.size() >= MaxTexts)
             m_texts.clear();
         QImage image;
-        if (font.pixelSize() * transform.m22() >= LargeTextPixels)
-            image = largeText(device.size(), text, font, transform.m22(), colour, alignment);
+        if (font.font.pixelSize() * transform.m22() >= LargeTextPixels)
+            image = largeText(device.size(), text, font.font, transform.m22(), colour, alignment);
         if (image.isNull()) {
             image = QImage(device.size(), QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
@@ -261,16 +312,35 @@ void Painter::text(QPainter &painter, const QRectF &box, const QString &text, co
             own.setRenderHint(QPainter::Antialiasing);
             own.setPen(colour);
             own.scale(transform.m11(), transform.m22());
-            drawFitted(own, QRectF(QPointF(), box.size()), text, font, alignment);
+            drawFitted(own, QRectF(QPointF(), box.size()), text, font.font, alignment);
             own.end();
         }
-        it = m_texts.insert(key, {std::move(image), 0});
+        it = m_texts.insert(std::move(key), std::move(image));
     }
-    it->used = ++m_uses;
-    painter.save();
-    painter.resetTransform();
-    painter.drawImage(device.topLeft(), it->image);
-    painter.restore();
+    painter.setWorldTransform(QTransform());
+    painter.drawImage(device.topLeft(), *it);
+    painter.setWorldTransform(transform);
+}
+
+void Painter::paintBezel(QPainter &painter, double scale)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(BezelColour);
+    painter.drawRoundedRect(QRectF(0, 0, DesignWidth, DesignHeight), 10, 10);
+}
+
+template <typename Draw> void Painter::eachScreen(QPainter &painter, Draw draw)
+{
+    for (const QRect &screen : {FareScreen, SideScreen}) {
+        painter.save();
+        painter.setClipRect(screen);
+        painter.translate(screenOrigin(screen));
+        draw(screen);
+        painter.restore();
+    }
 }
 
 QImage Painter::render(const Content &content, double scale)
@@ -298,52 +368,158 @@ void Painter::paint(QPainter &painter, const Content &content, double scale)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.scale(scale, scale);
-        for (const QRect &screen : {FareScreen, SideScreen}) {
-            painter.save();
-            painter.setClipRect(screen);
-            painter.translate(screenOrigin(screen));
-            if (screen == FareScreen)
-                paintFareScreen(painter, content, colours, false);
-            else
-                paintSideScreen(painter, content, colours, false);
-            painter.restore();
-        }
+        static constexpr Piece All[] = {Piece::NameBand, Piece::Frames, Piece::Heading,
+                                        Piece::Coming, Piece::Notice};
+        paintPieces(painter, content, colours, All);
         painter.restore();
         return;
     }
 
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.scale(scale, scale);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(BezelColour);
-    painter.drawRoundedRect(QRectF(0, 0, DesignWidth, DesignHeight), 10, 10);
-    for (const QRect &screen : {FareScreen, SideScreen}) {
-        painter.save();
-        painter.setClipRect(screen);
-        painter.translate(screenOrigin(screen));
+    paintBezel(painter, scale);
+    eachScreen(painter, [&](const QRect &screen) {
         const QRect own(QPoint(), screen.size());
         if (content.screen == Screen::Erased) {
             painter.fillRect(own, Qt::black);
-        } else {
-            paintTestPattern(painter, own, screen == SideScreen);
-            // The backlight: a dimmer screen, not a darker picture of the bezel.
-            if (content.brightness < 1.0) {
-                painter.fillRect(
-                    own,
-                    QColor(0, 0, 0, std::clamp(int((1.0 - content.brightness) * 255), 0, 255)));
-            }
+            return;
         }
-        painter.restore();
-    }
+        paintTestPattern(painter, own, screen == SideScreen);
+        // The backlight: a dimmer screen, not a darker picture of the bezel.
+        if (content.brightness < 1.0) {
+            painter.fillRect(
+                own, QColor(0, 0, 0, std::clamp(int((1.0 - content.brightness) * 255), 0, 255)));
+        }
+    });
     painter.restore();
+}
+
+namespace {
+
+// A design rectangle of a screen in the device pixels that drawing inside it can touch.
+QRect devicePixels(const QRect &screen, const QRectF &inScreen, double scale)
+{
+    return QTransform::fromScale(scale, scale)
+        .mapRect(inScreen.translated(screenOrigin(screen)))
+        .toAlignedRect();
+}
+
+} // namespace
+
+Painter::Plan Painter::plan(const Content *shown, const Content &content, double scale)
+{
+    Plan plan;
+    plan.whole = !shown || shown->screen != Screen::Normal || content.screen != Screen::Normal ||
+                 !(baseKey(*shown, scale) == baseKey(content, scale));
+    if (plan.whole) {
+        plan.drawn = QRect(QPoint(), scaledSize(DesignSize, scale));
+        return plan;
+    }
+    const int width = SideScreen.width();
+    const auto piece = [&](bool changed, Piece which, const QRect &screen, const QRect &area) {
+        if (!changed)
+            return;
+        plan.pieces.push_back(which);
+        plan.drawn += devicePixels(screen, area, scale);
+    };
+    piece(shown->prefix != content.prefix || shown->reading != content.reading ||
+              shown->name != content.name || shown->language != content.language ||
+              shown->page != content.page || shown->pages != content.pages,
+          Piece::NameBand, FareScreen, NameBand);
+    // The base holds as many frames as the content: only their texts can differ.
+    for (int i = 0; i < int(content.frames.size()); ++i) {
+        if (shown->frames[size_t(i)] == content.frames[size_t(i)])
+            continue;
+        plan.frames.push_back(i);
+        plan.drawn += devicePixels(FareScreen, frameRect(content.grid, i), scale);
+    }
+    if (!plan.frames.empty())
+        plan.pieces.push_back(Piece::Frames);
+    piece(shown->route != content.route || shown->time != content.time, Piece::Heading, SideScreen,
+          QRect(0, 0, width, SideBandHeight));
+    piece(shown->coming != content.coming || shown->language != content.language, Piece::Coming,
+          SideScreen, QRect(0, SideBandHeight, width, SideScreen.height() - 2 * SideBandHeight));
+    piece(shown->notice != content.notice, Piece::Notice, SideScreen,
+          QRect(0, SideScreen.height() - SideBandHeight, width, SideBandHeight));
+    return plan;
+}
+
+QRegion Painter::changes(const Content *shown, const Content &content, double scale) const
+{
+    return plan(shown, content, scale).drawn;
+}
+
+QRegion Painter::update(QImage &surface, const Content *shown, const Content &content, double scale)
+{
+    const Plan what = plan(shown, content, scale);
+    if (what.whole) {
+        QPainter painter(&surface);
+        painter.fillRect(surface.rect(), Qt::black);
+        paint(painter, content, scale);
+        return what.drawn;
+    }
+    if (what.pieces.empty())
+        return {};
+    const Palette colours = dimmed(palette(content.theme), content.brightness);
+    const QImage &base = baseImage(content, colours, scale);
+    QPainter painter(&surface);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect &area : what.drawn)
+        painter.drawImage(area.topLeft(), base, area);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    paintPieces(painter, content, colours, what.pieces, &what.frames);
+    return what.drawn;
+}
+
+struct Painter::FrameFonts
+{
+    KeptFont number;
+    KeptFont fare;
+    KeptFont legend;
+};
+
+void Painter::paintPieces(QPainter &painter, const Content &content, const Palette &colours,
+                          std::span<const Piece> pieces, const std::vector<int> *frames)
+{
+    const auto has = [&](Piece which) {
+        return std::find(pieces.begin(), pieces.end(), which) != pieces.end();
+    };
+    eachScreen(painter, [&](const QRect &screen) {
+        if (screen == FareScreen) {
+            if (has(Piece::NameBand))
+                paintNameBand(painter, content, colours);
+            if (has(Piece::Frames) && content.grid.perPage() > 0) {
+                const FrameFonts fonts = frameFonts(content.grid);
+                if (frames) {
+                    for (const int i : *frames)
+                        paintFrame(painter, content, colours, fonts, i);
+                } else {
+                    for (int i = 0; i < int(content.frames.size()); ++i)
+                        paintFrame(painter, content, colours, fonts, i);
+                }
+            }
+            return;
+        }
+        if (has(Piece::Heading))
+            paintHeading(painter, content, colours);
+        if (has(Piece::Coming))
+            paintComing(painter, content, colours);
+        if (has(Piece::Notice))
+            paintNotice(painter, content, colours);
+    });
+}
+
+Painter::BaseKey Painter::baseKey(const Content &content, double scale)
+{
+    return {content.theme, content.brightness,         scale,
+            content.grid,  int(content.frames.size()), content.stopRequested};
 }
 
 const QImage &Painter::baseImage(const Content &content, const Palette &colours, double scale)
 {
-    const BaseKey key{content.theme, content.brightness,         scale,
-                      content.grid,  int(content.frames.size()), content.stopRequested};
+    const BaseKey key = baseKey(content, scale);
     for (Base &base : m_bases) {
         if (base.key == key) {
             base.used = ++m_uses;
@@ -361,151 +537,142 @@ const QImage &Painter::baseImage(const Content &content, const Palette &colours,
               ++m_uses};
     made.image.fill(Qt::transparent);
     QPainter painter(&made.image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.scale(scale, scale);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(BezelColour);
-    painter.drawRoundedRect(QRectF(0, 0, DesignWidth, DesignHeight), 10, 10);
-    for (const QRect &screen : {FareScreen, SideScreen}) {
-        painter.save();
-        painter.setClipRect(screen);
-        painter.translate(screenOrigin(screen));
+    paintBezel(painter, scale);
+    eachScreen(painter, [&](const QRect &screen) {
         painter.fillRect(QRect(QPoint(), screen.size()), colours.screen);
         if (screen == FareScreen)
-            paintFareScreen(painter, content, colours, true);
+            paintFareBase(painter, content, colours);
         else
-            paintSideScreen(painter, content, colours, true);
-        painter.restore();
-    }
+            paintSideBase(painter, content, colours);
+    });
     painter.end();
     m_bases.push_back(std::move(made));
     return m_bases.back().image;
 }
 
-void Painter::paintFareScreen(QPainter &painter, const Content &content, const Palette &colours,
-                              bool base)
+Painter::FrameFonts Painter::frameFonts(const FareGrid &grid)
 {
-    // The name band: the prefix small on the left, the reading over the name.
-    if (base) {
-        painter.fillRect(NameBand, colours.band);
-        painter.fillRect(QRect(NameBand.left(), NameBand.bottom() - 3, NameBand.width(), 4),
-                         colours.bandAccent);
-    }
+    const QRect sample = frameRect(grid, 0);
+    const FrameLines lines = frameLines(sample, grid.icRow);
+    return {font(StopLanguage::Japanese, std::min(lines.number.height() * 0.78, 30.0), true),
+            font(StopLanguage::English,
+                 std::min({lines.cash.height() * 0.86, sample.width() * 0.42, 64.0}), true),
+            font(StopLanguage::Japanese, std::clamp(lines.cash.height() * 0.42, 10.0, 17.0), true)};
+}
+
+void Painter::paintNameBand(QPainter &painter, const Content &content, const Palette &colours)
+{
+    // The prefix small on the left, the reading over the name.
     const bool japanese = content.language == StopLanguage::Japanese;
     double nameLeft = 18;
-    if (!content.prefix.isEmpty() && !base) {
+    if (!content.prefix.isEmpty()) {
         painter.setPen(colours.bandAccent);
-        const QFont prefixFont = font(content.language, japanese ? 30 : 26, true);
+        const KeptFont prefixFont = font(content.language, japanese ? 30 : 26, true);
         const double prefixWidth =
-            std::min(150.0, QFontMetricsF(prefixFont).horizontalAdvance(content.prefix) + 4);
+            std::min(150.0, QFontMetricsF(prefixFont.font).horizontalAdvance(content.prefix) + 4);
         text(painter, QRectF(nameLeft, 40, prefixWidth, 50), content.prefix, prefixFont,
              Qt::AlignLeft | Qt::AlignVCenter);
         nameLeft += prefixWidth + 14;
     }
     const double nameRight = NameBand.width() - (content.pages > 1 ? 70 : 18);
     painter.setPen(colours.bandText);
-    if (!content.reading.isEmpty() && !base) {
+    if (!content.reading.isEmpty()) {
         text(painter, QRectF(nameLeft, 6, nameRight - nameLeft, 24), content.reading,
              font(StopLanguage::Japanese, 19, false), Qt::AlignHCenter | Qt::AlignVCenter);
     }
-    if (!base) {
-        text(painter, QRectF(nameLeft, 28, nameRight - nameLeft, 66), content.name,
-             font(content.language, 56, true), Qt::AlignHCenter | Qt::AlignVCenter);
-    }
-    if (content.pages > 1 && !base) {
+    text(painter, QRectF(nameLeft, 28, nameRight - nameLeft, 66), content.name,
+         font(content.language, 56, true), Qt::AlignHCenter | Qt::AlignVCenter);
+    if (content.pages > 1) {
         painter.setPen(colours.bandAccent);
         text(painter, QRectF(nameRight + 4, 58, 60, 32), content.pageMark(),
              font(StopLanguage::Japanese, 24, true), Qt::AlignRight | Qt::AlignVCenter);
     }
+}
+
+void Painter::paintFrame(QPainter &painter, const Content &content, const Palette &colours,
+                         const FrameFonts &fonts, int index)
+{
+    const TicketFrame &frame = content.frames[size_t(index)];
+    const FrameLines lines = frameLines(frameRect(content.grid, index), content.grid.icRow);
+    painter.setPen(colours.numberText);
+    text(painter, QRectF(lines.number).adjusted(2, 0, -2, 0), frame.label, fonts.number,
+         Qt::AlignCenter);
+    painter.setPen(colours.cash);
+    text(painter, QRectF(lines.cash).adjusted(3, 0, -3, 0), frame.cash, fonts.fare,
+         Qt::AlignCenter);
+    if (content.grid.icRow) {
+        painter.setPen(colours.ic);
+        text(painter, QRectF(lines.ic).adjusted(3, 0, -3, 0), frame.ic, fonts.fare,
+             Qt::AlignCenter);
+    }
+}
+
+void Painter::paintFareBase(QPainter &painter, const Content &content, const Palette &colours)
+{
+    painter.fillRect(NameBand, colours.band);
+    painter.fillRect(QRect(NameBand.left(), NameBand.bottom() - 3, NameBand.width(), 4),
+                     colours.bandAccent);
 
     // The legend and the frames.
     const FareGrid &grid = content.grid;
     if (grid.perPage() <= 0)
         return;
-    const QRect sample = frameRect(grid, 0);
-    const FrameLines sampleLines = frameLines(sample, grid.icRow);
-    const double numberPixels = std::min(sampleLines.number.height() * 0.78, 30.0);
-    const double farePixels =
-        std::min({sampleLines.cash.height() * 0.86, sample.width() * 0.42, 64.0});
-    const double legendPixels = std::clamp(sampleLines.cash.height() * 0.42, 10.0, 17.0);
-    const QFont numberFont = font(StopLanguage::Japanese, numberPixels, true);
-    QFont fareFont = font(StopLanguage::English, farePixels, true);
-    const QFont legendFont = font(StopLanguage::Japanese, legendPixels, true);
+    const FrameFonts fonts = frameFonts(grid);
     // Headings only beside rows that hold frames (the last page may be short).
     const int rows = std::min(grid.rows, (int(content.frames.size()) + grid.columns - 1) /
                                              std::max(1, grid.columns));
-    for (int row = 0; row < rows && base; ++row) {
-        const QRect legend = legendRect(grid, row);
-        const FrameLines lines =
-            frameLines(QRect(legend.x(), legend.y(), legend.width(), legend.height()), grid.icRow);
+    for (int row = 0; row < rows; ++row) {
+        const FrameLines lines = frameLines(legendRect(grid, row), grid.icRow);
         painter.setPen(colours.legendText);
-        text(painter, lines.number, QStringLiteral("整理券"), legendFont, Qt::AlignCenter);
+        text(painter, lines.number, QStringLiteral("整理券"), fonts.legend, Qt::AlignCenter);
         text(painter, lines.cash, grid.icRow ? QStringLiteral("現金") : QStringLiteral("運賃"),
-             legendFont, Qt::AlignCenter);
+             fonts.legend, Qt::AlignCenter);
         if (grid.icRow) {
             painter.setPen(colours.ic);
-            text(painter, lines.ic, QStringLiteral("IC"), legendFont, Qt::AlignCenter);
+            text(painter, lines.ic, QStringLiteral("IC"), fonts.legend, Qt::AlignCenter);
         }
     }
-    const double radius = std::min(6.0, sample.height() * 0.12);
+    // Each frame in its border colour, the number line over its top, the fare lines below with
+    // their own rounded bottom: no clipping, which costs more than the fills.
+    const double radius = std::min(6.0, frameRect(grid, 0).height() * 0.12);
+    painter.setPen(Qt::NoPen);
     for (int i = 0; i < int(content.frames.size()); ++i) {
-        const TicketFrame &frame = content.frames[size_t(i)];
         const QRect box = frameRect(grid, i);
         const FrameLines lines = frameLines(box, grid.icRow);
-        // The frame in its border colour, the number line over its top, the fare lines below
-        // with their own rounded bottom: no clipping, which costs more than the fills.
-        if (base) {
-            const QRectF outer(box);
-            const QRectF inner = outer.adjusted(1, 1, -1, -1);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(colours.cellBorder);
-            painter.drawRoundedRect(outer, radius, radius);
-            painter.setBrush(colours.number);
-            painter.drawRoundedRect(inner, radius - 1, radius - 1);
-            const double split = lines.number.bottom() + 1;
-            painter.setBrush(colours.cell);
-            painter.drawRoundedRect(
-                QRectF(inner.left(), split, inner.width(), inner.bottom() - split), radius - 1,
-                radius - 1);
-            painter.fillRect(QRectF(inner.left(), split, inner.width(), radius), colours.cell);
-            if (grid.icRow) {
-                painter.fillRect(
-                    QRect(lines.ic.left() + 4, lines.ic.top(), lines.ic.width() - 8, 1),
-                    colours.cellBorder);
-            }
-            continue;
-        }
-
-        painter.setPen(colours.numberText);
-        text(painter, QRectF(lines.number).adjusted(2, 0, -2, 0), frame.label, numberFont,
-             Qt::AlignCenter);
-        painter.setPen(colours.cash);
-        text(painter, QRectF(lines.cash).adjusted(3, 0, -3, 0), frame.cash, fareFont,
-             Qt::AlignCenter);
+        const QRectF outer(box);
+        const QRectF inner = outer.adjusted(1, 1, -1, -1);
+        painter.setBrush(colours.cellBorder);
+        painter.drawRoundedRect(outer, radius, radius);
+        painter.setBrush(colours.number);
+        painter.drawRoundedRect(inner, radius - 1, radius - 1);
+        const double split = lines.number.bottom() + 1;
+        painter.setBrush(colours.cell);
+        painter.drawRoundedRect(QRectF(inner.left(), split, inner.width(), inner.bottom() - split),
+                                radius - 1, radius - 1);
+        painter.fillRect(QRectF(inner.left(), split, inner.width(), radius), colours.cell);
         if (grid.icRow) {
-            painter.setPen(colours.ic);
-            text(painter, QRectF(lines.ic).adjusted(3, 0, -3, 0), frame.ic, fareFont,
-                 Qt::AlignCenter);
+            painter.fillRect(QRect(lines.ic.left() + 4, lines.ic.top(), lines.ic.width() - 8, 1),
+                             colours.cellBorder);
         }
     }
 }
 
-void Painter::paintSideScreen(QPainter &painter, const Content &content, const Palette &colours,
-                              bool base)
+void Painter::paintSideBase(QPainter &painter, const Content &content, const Palette &colours)
 {
+    // The heading, and the notice line when no stop is requested.
     const int width = SideScreen.width();
-    const QRect band(0, SideScreen.height() - 56, width, 56);
-    if (base) {
-        // The heading, and the notice line when no stop is requested.
-        painter.fillRect(QRect(0, 0, width, 56), colours.band);
-        painter.fillRect(QRect(0, 52, width, 4), colours.bandAccent);
-        if (!content.stopRequested)
-            painter.fillRect(band, colours.band);
-        return;
+    painter.fillRect(QRect(0, 0, width, SideBandHeight), colours.band);
+    painter.fillRect(QRect(0, SideBandHeight - 4, width, 4), colours.bandAccent);
+    if (!content.stopRequested) {
+        painter.fillRect(QRect(0, SideScreen.height() - SideBandHeight, width, SideBandHeight),
+                         colours.band);
     }
+}
 
-    // Heading: the route on the left, the time on the right.
+void Painter::paintHeading(QPainter &painter, const Content &content, const Palette &colours)
+{
+    // The route on the left, the time on the right.
+    const int width = SideScreen.width();
     painter.setPen(colours.bandText);
     text(painter, QRectF(18, 4, 300, 46), content.route, font(StopLanguage::Japanese, 28, true),
          Qt::AlignLeft | Qt::AlignVCenter);
@@ -513,8 +680,12 @@ void Painter::paintSideScreen(QPainter &painter, const Content &content, const P
     // notice, then needs no other font loaded.
     text(painter, QRectF(width - 190, 2, 172, 50), content.time,
          font(StopLanguage::Japanese, 40, true), Qt::AlignRight | Qt::AlignVCenter);
+}
 
+void Painter::paintComing(QPainter &painter, const Content &content, const Palette &colours)
+{
     // The coming stops on a line, the next one marked.
+    const int width = SideScreen.width();
     constexpr int Top = 72;
     constexpr int Pitch = 72;
     constexpr double LineX = 44;
@@ -537,8 +708,12 @@ void Painter::paintSideScreen(QPainter &painter, const Content &content, const P
         text(painter, QRectF(78, y + 42, width - 98, 24), stop.translation,
              font(content.language, 19, false), Qt::AlignLeft | Qt::AlignVCenter);
     }
+}
 
+void Painter::paintNotice(QPainter &painter, const Content &content, const Palette &colours)
+{
     // The notice line, or the band when a stop is requested.
+    const QRect band(0, SideScreen.height() - SideBandHeight, SideScreen.width(), SideBandHeight);
     if (content.stopRequested) {
         paintStopRequestBand(painter, band, content.theme, content.brightness);
         return;

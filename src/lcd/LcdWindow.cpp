@@ -1,6 +1,7 @@
 #include "LcdWindow.h"
 
 #include "common/DisplayScale.h"
+#include "common/WindowShape.h"
 #include "display/DisplayController.h"
 #include "display/DisplayModel.h"
 
@@ -23,6 +24,7 @@ LcdWindow::LcdWindow(DisplayModel &model, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     resize(lcd::DesignSize);
+    shapeToBezel();
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &LcdWindow::refresh);
@@ -74,26 +76,35 @@ void LcdWindow::modelChanged(int changed)
     if (fields & (DisplayField::Route | DisplayField::Record | DisplayField::StopName))
         m_stopSinceMs = m_clock->nowMs();
     refresh();
-    if (fields & DisplayField::Record)
+    // While the lamp test shows, the route's first stop is drawn ahead; after a step, the next.
+    if (fields & DisplayField::Record ||
+        (fields & DisplayField::LampTest && m_model.state().lampTest))
         m_prepare.start(0);
 }
 
 void LcdWindow::prepareNextStop()
 {
     const DisplayState &now = m_model.state();
-    if (now.record < 1 || now.record >= now.routeStops.size() || now.erased || now.lampTest)
+    const bool first = now.lampTest;
+    if (now.erased || now.routeStops.isEmpty() ||
+        (!first && (now.record < 1 || now.record >= now.routeStops.size())))
         return;
     DisplayState next = now;
-    next.record = std::int16_t(now.record + 1);
-    next.stopName = now.routeStops[now.record];
-    // The first stop is shown without the prefix; from the second on it stands as chosen.
-    next.tsugiwa = now.record >= 2 ? now.tsugiwa : true;
+    next.lampTest = false;
+    next.record = std::int16_t(first ? 1 : now.record + 1);
+    next.stopName = now.routeStops[next.record - 1];
+    // The first stop is shown without the prefix; from the second on it stands as chosen. Its
+    // fares come with it: the frames and their numbers are what can be drawn ahead.
+    next.tsugiwa = !first && (now.record >= 2 ? now.tsugiwa : true);
     const QTime wall = m_wallClock ? m_wallClock() : QTime();
     const auto languages = lcd::stopLanguages(m_extras, next.record);
     for (size_t i = 0; i < languages.size(); ++i) {
         const lcd::Content content =
             lcd::compose(next, m_extras, m_options, double(i) * m_options.languageMs, wall);
-        m_painter.render(content, m_scale);
+        if (m_scratch.size() != scaledSize(lcd::DesignSize, m_scale))
+            m_scratch = QImage(scaledSize(lcd::DesignSize, m_scale), QImage::Format_RGB32);
+        QPainter scratch(&m_scratch);
+        m_painter.paint(scratch, content, m_scale);
     }
 }
 
@@ -132,11 +143,14 @@ lcd::Content LcdWindow::content() const
 void LcdWindow::refresh()
 {
     const lcd::Content now = content();
-    if (!(now == m_shown) || m_surfaceScale != m_scale) {
+    if (!(now == m_shown)) {
         m_shown = now;
-        m_surfaceScale = 0.0; // drawn again at the next paint
         setAccessibleName(now.prefix + now.name);
-        update();
+        // Only what differs from the picture on the surface is drawn again, at the next paint.
+        if (m_surfaceScale == m_scale && !m_surface.isNull())
+            update(m_painter.changes(&m_drawn, m_shown, m_scale).translated(m_origin));
+        else
+            update();
     }
     schedule();
 }
@@ -165,8 +179,16 @@ void LcdWindow::setDisplayGeometry(double scale, const QPoint &origin, const QSi
     m_scale = scale;
     m_origin = origin;
     setFixedSize(windowSize);
-    m_surfaceScale = 0.0;
+    shapeToBezel();
+    m_surfaceScale = 0.0; // drawn again whole at the next paint
     update();
+}
+
+void LcdWindow::shapeToBezel()
+{
+    // The bezel's corners are rounded with a radius of 10 design pixels.
+    const QRect face(m_origin, scaledSize(lcd::DesignSize, m_scale));
+    shapeWindowToFace(*this, face, faceShape(face, scaledEdge(20, m_scale)));
 }
 
 QImage LcdWindow::panelImage()
@@ -186,23 +208,27 @@ QImage LcdWindow::renderAt(double clockMs, double scale)
     return m_painter.render(contentAt(clockMs), scale);
 }
 
-void LcdWindow::paintEvent(QPaintEvent *)
+void LcdWindow::paintEvent(QPaintEvent *event)
 {
     if (m_surfaceScale != m_scale || m_surface.isNull()) {
         // Opaque, on the black behind the bezel's corners: copied, not blended, to the window.
         m_surface = QImage(scaledSize(lcd::DesignSize, m_scale), QImage::Format_RGB32);
-        m_surface.fill(Qt::black);
-        QPainter surface(&m_surface);
-        m_painter.paint(surface, m_shown, m_scale);
-        surface.end();
+        m_painter.update(m_surface, nullptr, m_shown, m_scale);
         m_surfaceScale = m_scale;
+    } else if (!(m_drawn == m_shown)) {
+        m_painter.update(m_surface, &m_drawn, m_shown, m_scale);
     }
+    m_drawn = m_shown;
     QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     // Around the unit in full screen the screen is black.
     const QRect face(m_origin, m_surface.size());
-    for (const QRect &around : QRegion(rect()).subtracted(face))
-        painter.fillRect(around, Qt::black);
-    painter.drawImage(m_origin, m_surface);
+    for (const QRect &asked : event->region()) {
+        fillAroundFace(painter, asked, face);
+        const QRect shown = asked.intersected(face);
+        if (!shown.isEmpty())
+            painter.drawImage(shown.topLeft(), m_surface, shown.translated(-m_origin));
+    }
 }
 
 void LcdWindow::closeEvent(QCloseEvent *event)

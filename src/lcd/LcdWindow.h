@@ -81,9 +81,11 @@ private:
     void loadExtras();
     lcd::Content contentAt(double clockMs) const;
     void schedule();
-    // Draws, while nothing else is to do, what the next stop will show, so that the step there
-    // finds its names drawn already.
+    // Draws, while nothing else is to do, what the next stop will show (or, during a route
+    // setting's lamp test, the first), so that the step there finds its names drawn already.
     void prepareNextStop();
+    // The window cut to the bezel's outline while it is just the unit.
+    void shapeToBezel();
 
     DisplayModel &m_model;
     QPointer<DisplayController> m_controller;
@@ -102,12 +104,14 @@ private:
     QPoint m_origin;
     std::optional<QPoint> m_windowedPos;
 
-    // The screens as last drawn at the window's scale: painted again only when what they show
-    // changes.
+    // What the screens show (m_shown) and what the surface at the window's scale holds
+    // (m_drawn): at a paint, only the pieces that differ are drawn again.
     lcd::Painter m_painter;
     lcd::Content m_shown;
+    lcd::Content m_drawn;
     QImage m_surface;
     double m_surfaceScale = 0.0;
+    QImage m_scratch; // where stops are drawn ahead
 };
 
 } // namespace faruna

@@ -3,6 +3,7 @@
 // grid is empty screen; the IC row in its colour; the test pattern, erase, backlight and the
 // stop-request band.
 
+#include "common/DisplayScale.h"
 #include "lcd/LcdContent.h"
 #include "lcd/LcdLayout.h"
 #include "lcd/LcdPainter.h"
@@ -168,4 +169,101 @@ TEST(LcdPixels, StopRequestBandTakesTheNoticeLine)
     // At twice the size, the same place in twice the pixels.
     const QImage large = Painter().render(content, 2.0);
     EXPECT_EQ(large.pixel(bandSide * 2) & 0xFFFFFF, 0xE02424u);
+}
+
+namespace {
+
+// A stop of a route with IC fares over two full pages and names in three languages, some time
+// after it came up.
+Content stopAt(int record, double elapsedMs, const QTime &time, bool doubled = false)
+{
+    constexpr int Tickets = 64;
+    DisplayState state = route(Tickets);
+    state.recordCount = 6;
+    state.routeStops = {QStringLiteral("みなと台駅前"),
+                        QStringLiteral("本町一丁目"),
+                        QStringLiteral("市立総合医療センター前"),
+                        QStringLiteral("桜橋"),
+                        QStringLiteral("県立美術館"),
+                        QStringLiteral("北山")};
+    state.record = std::int16_t(record);
+    state.stopName = state.routeStops[record - 1];
+    state.tsugiwa = record >= 2;
+    state.ticketFaresDoubled = doubled;
+    for (int k = 1; k <= Tickets; ++k)
+        state.ticketFares[size_t(k) - 1] = k < record + 40 ? 170 + 40 * (record + k) : 0;
+    RouteExtras extras;
+    extras.stops.resize(6);
+    for (int r = 1; r <= 6; ++r) {
+        StopExtras &stop = extras.stops[size_t(r) - 1];
+        stop.reading = QStringLiteral("よみ%1").arg(r);
+        stop.english = QStringLiteral("Stop number %1").arg(r);
+        stop.korean = QStringLiteral("정류장 %1").arg(r);
+        for (int k = 1; k <= Tickets; ++k)
+            stop.icFares.push_back(std::int16_t(160 + 40 * (r + k)));
+    }
+    Options options;
+    options.pageMs = 3000;
+    options.languageMs = 5000;
+    return compose(state, extras, options, elapsedMs, time);
+}
+
+// A design rectangle of the unit in the device pixels drawing inside it can touch.
+QRect devicePixels(const QRect &design, double scale)
+{
+    return QRectF(QPointF(design.topLeft()) * scale, QSizeF(design.size()) * scale).toAlignedRect();
+}
+
+} // namespace
+
+TEST(LcdPixels, DrawingOnlyWhatDiffersGivesThePictureOfTheWhole)
+{
+    const Content first = stopAt(2, 0, QTime(9, 0));
+    Content requested = first;
+    requested.stopRequested = true;
+    Content black = first;
+    black.theme = Theme::Black;
+    DisplayState lamp = route(40);
+    lamp.lampTest = true;
+    struct Case
+    {
+        const char *what;
+        Content from;
+        Content to;
+        // Where the drawing may reach, in design pixels of the unit; null: anywhere.
+        QRect within;
+    };
+    const Case cases[] = {
+        {"a step", first, stopAt(3, 0, QTime(9, 0)), {}},
+        {"a jump back", stopAt(5, 0, QTime(9, 0)), first, {}},
+        {"the next page", first, stopAt(2, 3000, QTime(9, 0)), FareScreen},
+        {"the next language", first, stopAt(2, 5000, QTime(9, 0)), {}},
+        {"the next minute", first, stopAt(2, 0, QTime(9, 1)),
+         QRect(SideScreen.topLeft(), QSize(SideScreen.width(), 56))},
+        {"late night", first, stopAt(2, 0, QTime(9, 0), true), {}},
+        {"a stop request", first, requested, {}},
+        {"the other theme", first, black, {}},
+        {"the end of the lamp test", compose(lamp, {}, {}, 0, QTime(9, 0)), first, {}},
+    };
+    for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << " at " << scale);
+            Painter painter;
+            QImage surface(scaledSize(DesignSize, scale), QImage::Format_RGB32);
+            painter.update(surface, nullptr, c.from, scale);
+            const QImage before = surface;
+            const QRegion drawn = painter.update(surface, &c.from, c.to, scale);
+            EXPECT_EQ(drawn, painter.changes(&c.from, c.to, scale));
+
+            QImage whole(surface.size(), QImage::Format_RGB32);
+            Painter().update(whole, nullptr, c.to, scale);
+            ASSERT_EQ(surface, whole);
+            if (!c.within.isNull()) {
+                // Only there, and what is there did change.
+                const QRect allowed = devicePixels(c.within, scale);
+                EXPECT_TRUE(allowed.contains(drawn.boundingRect()));
+                EXPECT_NE(surface.copy(allowed), before.copy(allowed));
+            }
+        }
+    }
 }

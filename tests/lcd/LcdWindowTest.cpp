@@ -184,3 +184,38 @@ TEST_F(LcdOnConsole, PicturesAtAnyTimeLeaveTheWindowAsItIs)
     EXPECT_EQ(window.panelImage(), japanese);
     EXPECT_EQ(qAlpha(japanese.pixel(0, 0)), 0);
 }
+
+TEST_F(LcdOnConsole, WindowTakesTheBezelsShapeUnlessFullScreen)
+{
+    struct Case
+    {
+        double scale;
+        QPoint origin;
+        QSize window;
+        bool shaped;
+    };
+    const Case cases[] = {
+        {1.0, {}, lcd::DesignSize, true},
+        {2.0, {}, QSize(2560, 752), true},
+        {1.5, QPoint(0, 258), QSize(1920, 1080), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.scale);
+        window.setDisplayGeometry(c.scale, c.origin, c.window);
+        const QRegion mask = window.mask();
+        if (!c.shaped) {
+            EXPECT_TRUE(mask.isEmpty());
+            continue;
+        }
+        // The corners cut as far as the bezel's rounding, the edges between them kept.
+        const int w = c.window.width();
+        const int h = c.window.height();
+        for (const QPoint corner :
+             {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)})
+            EXPECT_FALSE(mask.contains(corner));
+        EXPECT_TRUE(mask.contains(QPoint(w / 2, 0)));
+        EXPECT_TRUE(mask.contains(QPoint(0, h / 2)));
+        EXPECT_TRUE(mask.contains(QPoint(int(4 * c.scale), int(4 * c.scale))));
+        EXPECT_FALSE(mask.contains(QPoint(int(c.scale), int(c.scale))));
+    }
+}
