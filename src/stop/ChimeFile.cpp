@@ -75,7 +75,7 @@ ChimeFile ChimeFile::read(const QString &path, int rate)
     if (!openRegularFile(file)) {
         // Put in its place since it was looked at, or not readable by this user.
         chime.m_problem = isRegularFile(path)
-                              ? QStringLiteral("ファイルを開けません（読む権限がありません）。")
+                              ? QStringLiteral("ファイルを開けません（読む権限がないなど）。")
                               : entryProblem(path);
         if (chime.m_problem.isEmpty())
             chime.m_problem = QStringLiteral("ファイルを開けません。");
