@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <mutex>
 
 namespace faruna {
 
@@ -14,11 +16,16 @@ namespace {
 // Sound that arrives later than its time by more than this (the device opened only during the
 // recording, or there is none) is put at its time, with silence before it.
 constexpr qint64 LateSoundMs = 250;
+// Sound buffers made ready before the tap first runs, each for one device period: the tap then
+// allocates nothing (an allocation may wait for a lock of the allocator's) unless the encoder
+// falls this many periods behind.
+constexpr std::size_t ReadySounds = 64;
 
 } // namespace
 
 LiveRecorder::LiveRecorder(FrameSource &source, QObject *parent) : QObject(parent), m_source(source)
 {
+    sem_init(&m_wake, 0, 0);
     m_steady.start();
     m_now = [this] { return m_steady.elapsed(); };
     m_timer.setSingleShot(true);
@@ -33,6 +40,13 @@ LiveRecorder::~LiveRecorder()
         blockSignals(true);
         stop();
     }
+    sem_destroy(&m_wake);
+}
+
+void LiveRecorder::wakeWorker()
+{
+    // More posts than waits only cost the encoder a look at empty queues.
+    sem_post(&m_wake);
 }
 
 void LiveRecorder::setClock(std::function<qint64()> nowMs)
@@ -91,6 +105,16 @@ bool LiveRecorder::start(const QString &path, double scale, QString &why)
     m_failed = false;
     m_frames.clear();
     m_sounds.clear();
+    m_sounds.reserve(ReadySounds);
+    m_spare.resize(ReadySounds);
+    const std::size_t periodSamples =
+        std::size_t(std::max(mixer.bufferFrames(), AudioMixer::BufferFrames)) *
+        AudioMixer::Channels;
+    for (std::vector<float> &spare : m_spare)
+        spare.reserve(periodSamples);
+    // Posts left from the last recording.
+    while (sem_trywait(&m_wake) == 0) {
+    }
     m_startMs = m_now();
     if (sound) {
         mixer.setOutputTap([this](const float *samples, int frames, std::uint64_t) {
@@ -104,7 +128,7 @@ bool LiveRecorder::start(const QString &path, double scale, QString &why)
             chunk.samples.assign(samples, samples + std::size_t(frames) * AudioMixer::Channels);
             chunk.heardAtMs = at;
             m_sounds.push_back(std::move(chunk));
-            m_wake.notify_one();
+            wakeWorker();
         });
     }
     m_worker = std::thread([this] { work(); });
@@ -130,7 +154,7 @@ void LiveRecorder::takeDueFrames()
                 ++m_taken;
             }
         }
-        m_wake.notify_one();
+        wakeWorker();
         m_lastIndex = index;
     }
     // Woken again when the next frame is due.
@@ -157,14 +181,17 @@ void LiveRecorder::work()
     const auto frameOfMs = [this](qint64 ms) { return std::int64_t(ms) * m_sampleRate / 1000; };
     const bool sound = m_writer->isOpen() && formatForPath(m_path) != RecordFormat::Gif;
     bool ok = true;
+    // Swapped with the tap's queue, so that both keep their room.
+    std::vector<Sound> sounds;
+    sounds.reserve(ReadySounds);
     while (ok) {
         std::deque<Frame> frames;
-        std::deque<Sound> sounds;
+        sounds.clear();
         bool ending = false;
+        while (sem_wait(&m_wake) != 0 && errno == EINTR) {
+        }
         {
-            std::unique_lock held(m_mutex);
-            m_wake.wait(held,
-                        [this] { return m_ending || !m_frames.empty() || !m_sounds.empty(); });
+            std::lock_guard guard(m_mutex);
             frames.swap(m_frames);
             sounds.swap(m_sounds);
             ending = m_ending;
@@ -225,7 +252,7 @@ void LiveRecorder::stop()
         std::lock_guard guard(m_mutex);
         m_ending = true;
     }
-    m_wake.notify_one();
+    wakeWorker();
     if (m_worker.joinable())
         m_worker.join();
     m_frames.clear();

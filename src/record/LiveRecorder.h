@@ -5,15 +5,15 @@
 // writing run on a thread of their own, so the display never waits for the disk.
 
 #include "record/MediaWriter.h"
+#include "sound/PriorityMutex.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <semaphore.h>
 #include <thread>
 #include <vector>
 
@@ -72,6 +72,7 @@ private:
     };
 
     void work();
+    void wakeWorker();
     void finishOnFailure();
 
     FrameSource &m_source;
@@ -88,11 +89,14 @@ private:
     int m_leftOut = 0;
     std::unique_ptr<MediaWriter> m_writer;
 
-    // Shared with the encoding thread.
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
+    // Shared with the encoding thread and the mixer's output tap. The tap runs on the real-time
+    // audio thread: the lock passes its priority on to a window or encoding thread holding it,
+    // and the tap wakes the encoder through a semaphore, whose post never waits (a condition
+    // variable's notify may wait for a lock of its own that no priority passes to).
+    PriorityMutex m_mutex;
+    sem_t m_wake;
     std::deque<Frame> m_frames;
-    std::deque<Sound> m_sounds;
+    std::vector<Sound> m_sounds;
     std::vector<std::vector<float>> m_spare; // sound buffers to reuse, so the tap never allocates
     bool m_ending = false;
     bool m_failed = false;

@@ -1,5 +1,6 @@
 #include "AnnouncerDialog.h"
 
+#include "reslib/Zk3FileDlg.h"
 #include "stop/StopAnnouncer.h"
 
 #include <QCheckBox>
@@ -17,6 +18,8 @@ namespace {
 constexpr int Width = 520;
 constexpr int LabelWidth = 130;
 constexpr int RowHeight = 28;
+constexpr int BrowseWidth = 74;
+constexpr int ProblemHeight = 32; // two lines of the dialog's font
 
 AnnouncerDialogResponder &responder()
 {
@@ -44,7 +47,7 @@ void AnnouncerDialog::createControls()
     };
     const int inner = Width - 20;
     auto *stop = new QGroupBox(QStringLiteral("降車ボタン"), this);
-    stop->setGeometry(10, 8, inner, 4 * RowHeight + 24);
+    stop->setGeometry(10, 8, inner, 4 * RowHeight + ProblemHeight + 24);
     keyStop = new QKeySequenceEdit(stop);
     row(stop, 20, QStringLiteral("キー"), keyStop, 120);
     chkChime = new QCheckBox(QStringLiteral("チャイムを鳴らす"), stop);
@@ -52,9 +55,21 @@ void AnnouncerDialog::createControls()
     txtChimeFile = new QLineEdit(stop);
     txtChimeFile->setPlaceholderText(QStringLiteral("空欄：内蔵の「ピンポーン」"));
     row(stop, 20 + 2 * RowHeight, QStringLiteral("チャイムの音 (.wav)"), txtChimeFile,
-        inner - LabelWidth - 20);
+        inner - LabelWidth - 20 - BrowseWidth - 6);
+    cmdChimeFile = new QPushButton(QStringLiteral("参照..."), stop);
+    cmdChimeFile->setGeometry(inner - 10 - BrowseWidth, 20 + 2 * RowHeight, BrowseWidth, 24);
+    cmdChimeFile->setAccessibleName(QStringLiteral("チャイムの音を選ぶ"));
+    // Under the field it is about, in two lines if need be: a path can be long.
+    m_chimeProblem = new QLabel(stop);
+    m_chimeProblem->setGeometry(10 + LabelWidth, 20 + 3 * RowHeight - 2, inner - LabelWidth - 20,
+                                ProblemHeight);
+    m_chimeProblem->setWordWrap(true);
+    m_chimeProblem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_chimeProblem->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_chimeProblem->setAccessibleName(QStringLiteral("チャイムの音の問題"));
     txtStopText = new QLineEdit(stop);
-    row(stop, 20 + 3 * RowHeight, QStringLiteral("放送文"), txtStopText, inner - LabelWidth - 20);
+    row(stop, 20 + 3 * RowHeight + ProblemHeight, QStringLiteral("放送文"), txtStopText,
+        inner - LabelWidth - 20);
 
     const int top = stop->geometry().bottom() + 8;
     auto *tape = new QGroupBox(QStringLiteral("放送データのない系統の放送"), this);
@@ -95,7 +110,52 @@ void AnnouncerDialog::createControls()
     cancel->setGeometry(Width - 96, bottom, 86, 26);
     connect(ok, &QPushButton::clicked, this, &AnnouncerDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdChimeFile, &QPushButton::clicked, this, &AnnouncerDialog::browseChime);
+    connect(txtChimeFile, &QLineEdit::textChanged, m_chimeProblem, &QLabel::clear);
     setFixedSize(Width, bottom + 36);
+}
+
+void AnnouncerDialog::browseChime()
+{
+    const QString path = Zk3FileDlg(
+        this, 0,
+        makeZk3Filter({{QStringLiteral("Waveサウンド(*.wav)"), QStringLiteral("*.wav;*.WAV")}}),
+        txtChimeFile->text().trimmed(), QStringLiteral("チャイムの音の選択"));
+    if (path.isEmpty())
+        return;
+    txtChimeFile->setText(path);
+    // Told at once rather than at OK.
+    checkChime();
+}
+
+bool AnnouncerDialog::checkChime()
+{
+    const StopSettings stop = stopSettings();
+    if (!stop.chime || stop.chimeFile.isEmpty()) {
+        m_chime.reset();
+        return true;
+    }
+    if (!m_chime || m_chime->path() != stop.chimeFile || !m_chime->isCurrent())
+        m_chime = ChimeFile::read(stop.chimeFile, ChimeFile::playbackRate());
+    if (m_chime->isUsable()) {
+        m_chimeProblem->clear();
+        return true;
+    }
+    m_chimeProblem->setText(QStringLiteral("使えません：") + m_chime->problem());
+    return false;
+}
+
+void AnnouncerDialog::setChime(const ChimeFile *chime)
+{
+    if (chime)
+        m_chime = *chime;
+    else
+        m_chime.reset();
+}
+
+QString AnnouncerDialog::chimeProblem() const
+{
+    return m_chimeProblem->text();
 }
 
 void AnnouncerDialog::setSettings(const StopSettings &stop, const AnnouncerSettings &announcer)
@@ -149,6 +209,12 @@ void AnnouncerDialog::accept()
         m_status->setText(why);
         return;
     }
+    m_status->clear();
+    if (!checkChime()) {
+        txtChimeFile->setFocus();
+        txtChimeFile->selectAll();
+        return;
+    }
     QDialog::accept();
 }
 
@@ -161,11 +227,13 @@ bool editAnnouncer(StopAnnouncer &announcer, QWidget *owner)
 {
     AnnouncerDialog dialog(owner);
     dialog.setSettings(announcer.stopSettings(), announcer.announcerSettings());
+    dialog.setChime(announcer.chimeFile());
     const bool ok = responder() ? responder()(dialog) && dialog.result() == QDialog::Accepted
                                 : dialog.exec() == QDialog::Accepted;
     if (!ok)
         return false;
-    announcer.setStopSettings(dialog.stopSettings());
+    const std::optional<ChimeFile> &chime = dialog.chosenChime();
+    announcer.setStopSettings(dialog.stopSettings(), chime ? &*chime : nullptr);
     announcer.setAnnouncerSettings(dialog.announcerSettings());
     return true;
 }

@@ -1,7 +1,7 @@
 #include "StopAnnouncer.h"
 
 #include "app/Form1.h"
-#include "common/FileSystem.h"
+#include "common/MessageBox.h"
 #include "common/ProgramKeys.h"
 #include "common/Wait.h"
 #include "display/DisplayController.h"
@@ -15,6 +15,7 @@
 #include "stop/MessageWindow.h"
 #include "stop/StopLamp.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QShortcut>
@@ -30,26 +31,11 @@ namespace faruna {
 
 namespace {
 
-QByteArray readBounded(const QString &path, qint64 limit)
-{
-    QFile file(path);
-    if (!openRegularFile(file))
-        return {};
-    const QByteArray bytes = file.read(limit + 1);
-    return bytes.size() > limit ? QByteArray() : bytes;
-}
-
 const QString StopKeyName = QStringLiteral("stop");
 
 QString messageKeyName(int index)
 {
     return QStringLiteral("message%1").arg(index);
-}
-
-int mixerRate()
-{
-    const int rate = AudioMixer::instance().sampleRate();
-    return rate > 0 ? rate : AudioMixer::PreferredRate;
 }
 
 } // namespace
@@ -95,6 +81,8 @@ void StopAnnouncer::bindKeys()
 void StopAnnouncer::engineReady()
 {
     keepTextsPrepared();
+    if (m_stop.chime)
+        chime();
 }
 
 void StopAnnouncer::keepTextsPrepared()
@@ -236,7 +224,7 @@ void StopAnnouncer::addMenuItems(QMenu &menu)
             [this] { editAnnouncer(*this, &m_panel); });
 }
 
-bool StopAnnouncer::setStopSettings(const StopSettings &settings)
+bool StopAnnouncer::setStopSettings(const StopSettings &settings, const ChimeFile *chosen)
 {
     if (!StopSettings::keyRefusal(settings.key).isEmpty())
         return false;
@@ -244,7 +232,15 @@ bool StopAnnouncer::setStopSettings(const StopSettings &settings)
     m_stop = StopSettings::fromSection(settings.toSection());
     if (keyChanged)
         bindKeys();
-    m_chime.reset();
+    if (chosen && chosen->path() == m_stop.chimeFile)
+        m_userChime = *chosen;
+    if (m_userChime && m_userChime->path() != m_stop.chimeFile) {
+        // Another file (or none): what was told of the old one is no longer news.
+        m_userChime.reset();
+        m_chimeTold.clear();
+    }
+    if (m_stop.chime)
+        chime();
     keepTextsPrepared();
     save();
     return true;
@@ -302,20 +298,47 @@ QByteArray StopAnnouncer::builtinChime()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+std::shared_ptr<const SampleBuffer> StopAnnouncer::builtinChimeAt(int rate)
+{
+    if (!m_builtinChime || m_builtinChime->rate() != rate)
+        m_builtinChime = SampleBuffer::fromWave(builtinChime(), rate);
+    return m_builtinChime;
+}
+
 std::shared_ptr<const SampleBuffer> StopAnnouncer::chime()
 {
-    const int rate = mixerRate();
-    if (m_chime && m_chimeRate == rate && m_chimeFile == m_stop.chimeFile)
-        return m_chime;
-    std::shared_ptr<const SampleBuffer> made;
-    if (!m_stop.chimeFile.isEmpty())
-        made = SampleBuffer::fromWave(readBounded(m_stop.chimeFile, MaxChimeBytes), rate);
-    if (!made)
-        made = SampleBuffer::fromWave(builtinChime(), rate);
-    m_chime = made;
-    m_chimeRate = rate;
-    m_chimeFile = m_stop.chimeFile;
-    return m_chime;
+    const int rate = ChimeFile::playbackRate();
+    if (m_stop.chimeFile.isEmpty())
+        return builtinChimeAt(rate);
+    // Kept decoded: a press only looks at the file's entry, and reads the file again only when
+    // it has changed since (or has come back).
+    if (!m_userChime || m_userChime->path() != m_stop.chimeFile || !m_userChime->isCurrent())
+        m_userChime = ChimeFile::read(m_stop.chimeFile, rate);
+    if (std::shared_ptr<const SampleBuffer> own = m_userChime->samples(rate)) {
+        m_chimeTold.clear();
+        return own;
+    }
+    tellChimeProblem(m_userChime->problem());
+    return builtinChimeAt(rate);
+}
+
+void StopAnnouncer::tellChimeProblem(const QString &problem)
+{
+    const QString text = QStringLiteral("チャイムの音「%1」を鳴らせません。%2\n"
+                                        "代わりに内蔵の「ピンポーン」を鳴らします。")
+                             .arg(QDir::toNativeSeparators(m_stop.chimeFile), problem);
+    if (text == m_chimeTold)
+        return;
+    m_chimeTold = text;
+    // Once the press has run its course: the chime and the announcement do not wait for the
+    // driver to close the box.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+            showMessage(&m_panel, text, QStringLiteral("ファルナ"), MsgButtons::Ok,
+                        MsgIcon::Exclamation);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace faruna

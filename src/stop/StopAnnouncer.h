@@ -6,6 +6,7 @@
 // whoever lit it. Its keys are the program's (on the console and the display shown); settings
 // in [stop], [announcer] and [messages] of the model's settings.
 
+#include "stop/ChimeFile.h"
 #include "stop/MessageWindow.h"
 #include "stop/StopSettings.h"
 
@@ -37,9 +38,6 @@ class StopAnnouncer : public QObject
     Q_OBJECT
 
 public:
-    // Sound files of the user's are read up to this size.
-    static constexpr qint64 MaxChimeBytes = 16 * 1024 * 1024;
-
     using EngineSource = std::function<SpeechEngine *()>;
 
     // Puts the lamp on the panel and binds its keys among the program's (which outlive it);
@@ -50,7 +48,7 @@ public:
     ~StopAnnouncer() override;
 
     // The announcer exists now (or anew): the texts that may be asked for at any moment are
-    // synthesised ahead.
+    // synthesised ahead, and the user's chime is read if it has not been.
     void engineReady();
 
     // The stop button, as a passenger presses it: through the display's controller.
@@ -66,8 +64,9 @@ public:
     const AnnouncerSettings &announcerSettings() const { return m_announcer; }
     const MessageSettings &messageSettings() const { return m_messages; }
     // Each takes effect at once and is saved in its section; false (nothing changed) for a key
-    // the stop button cannot have.
-    bool setStopSettings(const StopSettings &settings);
+    // the stop button cannot have. `chosen`: the chime file as the settings dialog has read it,
+    // taken as it is when it is the file the settings name; otherwise a new file is read here.
+    bool setStopSettings(const StopSettings &settings, const ChimeFile *chosen = nullptr);
     void setAnnouncerSettings(const AnnouncerSettings &settings);
     void setMessageSettings(const MessageSettings &settings);
 
@@ -77,9 +76,12 @@ public:
     // route in service's, read when its tape is put in service).
     void serveTape(mdlM_Tape &tape, std::function<QStringList()> stops);
 
-    // The chime at the mixer's rate: the user's wave, or the built-in 「ピンポーン」 when there is
-    // none or it cannot be read.
+    // The chime at the mixer's rate: the user's wave, read when it was chosen and again only
+    // when the file has changed since; the built-in 「ピンポーン」 when there is none or it cannot
+    // be played, which is told once (until the file plays again or another is chosen).
     std::shared_ptr<const SampleBuffer> chime();
+    // The user's chime file as last read; nothing before it has been read or when there is none.
+    const ChimeFile *chimeFile() const { return m_userChime ? &*m_userChime : nullptr; }
     // The built-in chime's wave file.
     static QByteArray builtinChime();
 
@@ -103,6 +105,8 @@ private:
     void announceStop();
     void bindKeys();
     void keepTextsPrepared();
+    std::shared_ptr<const SampleBuffer> builtinChimeAt(int rate);
+    void tellChimeProblem(const QString &problem);
     void save();
 
     Form1 &m_panel;
@@ -117,10 +121,10 @@ private:
     MessageSettings m_messages;
     StopLamp *m_lamp = nullptr; // owned by the panel
     QPointer<MessageWindow> m_window;
-    std::shared_ptr<const SampleBuffer> m_chime;
+    std::optional<ChimeFile> m_userChime;
+    std::shared_ptr<const SampleBuffer> m_builtinChime;
+    QString m_chimeTold; // the last chime problem told, so it is told only once
     std::optional<EarlyChime> m_early;
-    QString m_chimeFile;
-    int m_chimeRate = 0;
     QString m_saveProblem;
 };
 

@@ -1,12 +1,18 @@
 // The whole program: the view and the voice carried over from their old files into the model's
-// settings, a damaged section told once, and the panel menu's items of the stop button.
+// settings, a damaged section told once, the panel menu's items of the stop button, and the
+// chime file chosen in its settings.
 
 #include "app/App.h"
 #include "app/Form1.h"
 #include "app/PanelView.h"
+#include "display/DisplayController.h"
+#include "display/DisplayModel.h"
 #include "operation/TapeGroup.h"
 #include "operation/frmCtl.h"
+#include "reslib/Zk3FileDlg.h"
 #include "settings/ModelSettings.h"
+#include "sound/SampleBuffer.h"
+#include "sound/SoundTestSupport.h"
 #include "stop/AnnouncerDialog.h"
 #include "stop/StopAnnouncer.h"
 #include "support/TestSupport.h"
@@ -16,9 +22,12 @@
 #include <QKeySequenceEdit>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace faruna;
 
@@ -183,4 +192,85 @@ TEST_F(StopApp, TheAnnouncerSettingsChooseTheKeyAndThePhrases)
     EXPECT_EQ(kept.value("stop", "key"), QStringLiteral("F8"));
     EXPECT_EQ(kept.value("announcer", "each"), QStringLiteral("{停留所}です。"));
     EXPECT_EQ(kept.value("announcer", "generate"), QStringLiteral("1"));
+}
+
+TEST_F(StopApp, TheChimeIsChosenWithTheFileChooserAndCheckedAtOnce)
+{
+    App app(QStringLiteral("bus"), folder.path());
+    app.start();
+    const QString fifo = file("fifo.wav");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString good = file("own.wav");
+    test::writeFile(good, test::waveBytes(test::level(0.25, 2400), AudioMixer::PreferredRate));
+
+    std::vector<Zk3FileRequest> asked;
+    QStringList answers{fifo, QString(), good};
+    setZk3FileResponder([&](const Zk3FileRequest &request) {
+        asked.push_back(request);
+        return answers.takeFirst();
+    });
+    std::shared_ptr<const SampleBuffer> chosen;
+    setAnnouncerDialogResponder([&](AnnouncerDialog &dialog) {
+        // Chosen: told at once, before OK; and OK refuses it too.
+        dialog.cmdChimeFile->click();
+        EXPECT_EQ(dialog.txtChimeFile->text(), fifo);
+        EXPECT_TRUE(dialog.chimeProblem().contains(QStringLiteral("普通のファイルではありません")));
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        // Cancelled: the field keeps what it had.
+        dialog.cmdChimeFile->click();
+        EXPECT_EQ(dialog.txtChimeFile->text(), fifo);
+        dialog.cmdChimeFile->click();
+        EXPECT_EQ(dialog.txtChimeFile->text(), good);
+        EXPECT_TRUE(dialog.chimeProblem().isEmpty());
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        if (std::optional<ChimeFile> read = dialog.chosenChime())
+            chosen = read->samples(ChimeFile::playbackRate());
+        return true;
+    });
+    action(*app.panelView().createMenu(), QStringLiteral("放送の設定..."))->trigger();
+    setAnnouncerDialogResponder({});
+    setZk3FileResponder({});
+
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].nameFilters,
+              QStringList{QStringLiteral("Waveサウンド(*.wav) (*.wav *.WAV)")});
+    // The chooser starts at the file in the field.
+    EXPECT_EQ(asked[1].initialText, fifo);
+    EXPECT_EQ(app.announcer().stopSettings().chimeFile, good);
+    EXPECT_EQ(saved().value("stop", "chimeFile"), good);
+    // What the dialog read is what plays: not read again.
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(app.announcer().chime(), chosen);
+    EXPECT_EQ(chosen->frames(), 2400u);
+}
+
+TEST_F(StopApp, AChimeFileGoneSinceTheLastRunIsToldOnceAfterTheFirstPicture)
+{
+    const QString gone = file("gone.wav");
+    test::writeFile(file("bus.conf"), "[stop]\nchimeFile=" + gone.toUtf8() + "\n");
+    App app(QStringLiteral("bus"), folder.path());
+    app.start();
+    const auto told = [&] {
+        std::size_t count = 0;
+        for (const MessageRequest &m : messages.messages())
+            count +=
+                m.text.contains(gone) && m.text.contains(QStringLiteral("ファイルがありません"));
+        return count;
+    };
+    EXPECT_EQ(told(), 0u);
+    afterFirstPaint(app);
+    EXPECT_EQ(told(), 1u);
+    // The setting stays, for the file to come back; a press rings the built-in chime.
+    EXPECT_EQ(app.announcer().stopSettings().chimeFile, gone);
+    app.announcer().pressStopButton();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(app.displayModel().state().stopRequested);
+    EXPECT_EQ(told(), 1u);
+    const auto builtin =
+        SampleBuffer::fromWave(StopAnnouncer::builtinChime(), ChimeFile::playbackRate());
+    ASSERT_NE(builtin, nullptr);
+    EXPECT_EQ(app.announcer().chime()->frames(), builtin->frames());
 }
