@@ -1,5 +1,6 @@
 #include "ControlService.h"
 
+#include "control/ControlModule.h"
 #include "control/ControlToken.h"
 #include "settings/ModelSettings.h"
 
@@ -11,14 +12,22 @@ namespace {
 
 const QString SectionName = QString::fromLatin1(ControlService::Section);
 
+// The server while the interface has not been on yet: nothing listens.
+class ClosedEndpoint : public ControlEndpoint
+{
+public:
+    bool listen(quint16, QString *) override { return false; }
+    void close() override {}
+    bool isListening() const override { return false; }
+    quint16 port() const override { return 0; }
+    void setToken(const QByteArray &) override {}
+};
+
 } // namespace
 
 ControlService::ControlService(Parts parts, QObject *parent)
-    : QObject(parent), m_parts(std::move(parts))
+    : QObject(parent), m_parts(std::move(parts)), m_server(std::make_unique<ClosedEndpoint>())
 {
-    m_server =
-        std::make_unique<ControlServer>(m_parts.model, m_parts.controller, m_parts.frames,
-                                        ControlServer::Context{m_parts.modelName, m_parts.scale});
 }
 
 ControlService::~ControlService() = default;
@@ -82,12 +91,31 @@ bool ControlService::apply(QString *error)
     if (enabled()) {
         QDir().mkpath(m_parts.folder);
         m_token = ControlToken::readOrCreate(tokenPath(), error);
+        if (!loadServer(error)) {
+            m_token.clear();
+            emit changed();
+            return false;
+        }
         // Without a token the server still lets programs read, but no command is taken.
         m_server->setToken(m_token);
         ok = m_server->listen(configuredPort(), error) && !m_token.isEmpty();
     }
     emit changed();
     return ok;
+}
+
+bool ControlService::loadServer(QString *error)
+{
+    if (m_serverLoaded)
+        return true;
+    std::unique_ptr<ControlEndpoint> server = ControlModule::make(
+        {m_parts.model, m_parts.controller, m_parts.frames, m_parts.modelName, m_parts.scale},
+        error);
+    if (!server)
+        return false;
+    m_server = std::move(server);
+    m_serverLoaded = true;
+    return true;
 }
 
 bool ControlService::save(QString *error)
