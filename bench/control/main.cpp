@@ -238,8 +238,8 @@ int main(int argc, char **argv)
         double high = 0;
         QTimer sample;
         QObject::connect(&sample, &QTimer::timeout, [&] {
-            mostWaiting = std::max({mostWaiting, app.displayController().pending(),
-                                    server(app).commandsWaiting()});
+            mostWaiting = std::max(
+                {mostWaiting, app.displayController().pending(), server(app).commandsWaiting()});
             if (wallSeconds() - started >= 10.0) {
                 low = std::min(low, residentMb());
                 high = std::max(high, residentMb());
@@ -286,16 +286,13 @@ int main(int argc, char **argv)
         const double share = cpuShare(panelSeconds);
         std::printf("panel: %.2f %% of one core with a headless Chromium following /panel, %.0f "
                     "bytes/s sent\n",
-                    share,
-                    double(server(app).panelBytesSent() - bytes) /
-                        (wallSeconds() - wall));
+                    share, double(server(app).panelBytesSent() - bytes) / (wallSeconds() - wall));
         // What a change costs: the new strip picture, the rows around it and the new motion.
         const quint64 beforeName = server(app).panelBytesSent();
         app.panel().ChimeiCtl->SetChimei(QStringLiteral("県立中央病院前東口南経由北山団地ゆき"));
         runFor(1.5);
-        std::printf(
-            "panel: a new long name sent %llu bytes\n",
-            static_cast<unsigned long long>(server(app).panelBytesSent() - beforeName));
+        std::printf("panel: a new long name sent %llu bytes\n",
+                    static_cast<unsigned long long>(server(app).panelBytesSent() - beforeName));
     }
     chromium.terminate();
     chromium.waitForFinished(5000);

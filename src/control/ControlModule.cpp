@@ -80,12 +80,18 @@ QStringList candidates()
 
 std::unique_ptr<ControlEndpoint> make(const ControlEndpointParts &parts, QString *error)
 {
+    if (Maker linked = loaded().linked)
+        return linked(parts);
+    return makeFrom(candidates(), parts, error);
+}
+
+std::unique_ptr<ControlEndpoint> makeFrom(const QStringList &paths,
+                                          const ControlEndpointParts &parts, QString *error)
+{
     Loaded &state = loaded();
-    if (state.linked)
-        return state.linked(parts);
     if (!state.make) {
         QStringList reasons;
-        for (const QString &path : candidates()) {
+        for (const QString &path : paths) {
             if (!isRegularFile(path))
                 continue;
             QString why;
@@ -96,11 +102,10 @@ std::unique_ptr<ControlEndpoint> make(const ControlEndpointParts &parts, QString
         }
         if (!state.make) {
             if (error) {
-                *error = cannotUse(
-                    reasons.isEmpty()
-                        ? QStringLiteral("見つかりません（探した場所：%1）")
-                              .arg(candidates().join(QStringLiteral("、")))
-                        : reasons.join(u'\n'));
+                *error =
+                    cannotUse(reasons.isEmpty() ? QStringLiteral("見つかりません（探した場所：%1）")
+                                                      .arg(paths.join(QStringLiteral("、")))
+                                                : reasons.join(u'\n'));
             }
             return nullptr;
         }

@@ -17,7 +17,8 @@ constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
 
 using Maker = std::unique_ptr<ControlEndpoint> (*)(const ControlEndpointParts &);
 
-// Servers are made by maker from now on, without loading the module.
+// Servers are made by maker from now on, without loading the module; null goes back to the
+// module.
 void useLinked(Maker maker);
 
 // Where the module is looked for, in order.
@@ -26,5 +27,10 @@ QStringList candidates();
 // A new server, or null with a Japanese reason when the module or a library it needs cannot
 // be loaded. The module, once loaded, stays for the life of the program.
 std::unique_ptr<ControlEndpoint> make(const ControlEndpointParts &parts, QString *error = nullptr);
+
+// As make, with the module looked for at paths (only regular files count) instead of the
+// program's own places; for tests of what a missing or wrong module gives.
+std::unique_ptr<ControlEndpoint>
+makeFrom(const QStringList &paths, const ControlEndpointParts &parts, QString *error = nullptr);
 
 } // namespace faruna::ControlModule
