@@ -15,6 +15,8 @@
 #include "../support/ProcessClock.h"
 #include "app/App.h"
 #include "app/Form1.h"
+#include "control/ControlModule.h"
+#include "control/ControlServer.h"
 #include "control/ControlService.h"
 #include "controls/ChimeiCtl_DX.h"
 #include "display/DisplayController.h"
@@ -45,6 +47,12 @@ using faruna::bench::processCpuSeconds;
 using faruna::bench::wallSeconds;
 
 namespace {
+
+// The server the program made (linked in here, so it is the server class itself).
+ControlServer &server(App &app)
+{
+    return dynamic_cast<ControlServer &>(app.control().server());
+}
 
 double residentMb()
 {
@@ -136,6 +144,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication application(argc, argv);
+    ControlModule::useLinked(&makeControlServer);
     const double rateSeconds = argc > 1 ? std::atof(argv[1]) : 60.0;
     const double panelSeconds = argc > 2 ? std::atof(argv[2]) : 10.0;
 
@@ -165,7 +174,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_control: %s\n", error.toUtf8().constData());
         return 1;
     }
-    const quint16 port = app.control().server().port();
+    const quint16 port = server(app).port();
     const QByteArray token = app.control().token();
     bool routed = false;
     QString reason;
@@ -229,8 +238,8 @@ int main(int argc, char **argv)
         double high = 0;
         QTimer sample;
         QObject::connect(&sample, &QTimer::timeout, [&] {
-            mostWaiting = std::max({mostWaiting, app.displayController().pending(),
-                                    app.control().server().commandsWaiting()});
+            mostWaiting = std::max(
+                {mostWaiting, app.displayController().pending(), server(app).commandsWaiting()});
             if (wallSeconds() - started >= 10.0) {
                 low = std::min(low, residentMb());
                 high = std::max(high, residentMb());
@@ -269,24 +278,21 @@ int main(int argc, char **argv)
         flags.prepend(QStringLiteral("--no-sandbox"));
     chromium.start(QStringLiteral("/usr/bin/chromium"), flags);
     runFor(3.0);
-    if (app.control().server().panelClients() == 0) {
+    if (server(app).panelClients() == 0) {
         std::printf("panel: no browser came (is chromium installed?)\n");
     } else {
-        const quint64 bytes = app.control().server().panelBytesSent();
+        const quint64 bytes = server(app).panelBytesSent();
         const double wall = wallSeconds();
         const double share = cpuShare(panelSeconds);
         std::printf("panel: %.2f %% of one core with a headless Chromium following /panel, %.0f "
                     "bytes/s sent\n",
-                    share,
-                    double(app.control().server().panelBytesSent() - bytes) /
-                        (wallSeconds() - wall));
+                    share, double(server(app).panelBytesSent() - bytes) / (wallSeconds() - wall));
         // What a change costs: the new strip picture, the rows around it and the new motion.
-        const quint64 beforeName = app.control().server().panelBytesSent();
+        const quint64 beforeName = server(app).panelBytesSent();
         app.panel().ChimeiCtl->SetChimei(QStringLiteral("県立中央病院前東口南経由北山団地ゆき"));
         runFor(1.5);
-        std::printf(
-            "panel: a new long name sent %llu bytes\n",
-            static_cast<unsigned long long>(app.control().server().panelBytesSent() - beforeName));
+        std::printf("panel: a new long name sent %llu bytes\n",
+                    static_cast<unsigned long long>(server(app).panelBytesSent() - beforeName));
     }
     chromium.terminate();
     chromium.waitForFinished(5000);

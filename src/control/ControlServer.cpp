@@ -312,4 +312,10 @@ void ControlServer::acceptWebSockets()
     }
 }
 
+std::unique_ptr<ControlEndpoint> makeControlServer(const ControlEndpointParts &parts)
+{
+    return std::make_unique<ControlServer>(parts.model, parts.controller, parts.frames,
+                                           ControlServer::Context{parts.modelName, parts.scale});
+}
+
 } // namespace faruna

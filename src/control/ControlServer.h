@@ -10,6 +10,7 @@
 // for another host name or from another site's page are refused. Commands run through the
 // display's controller, as the console's own controls run them.
 
+#include "control/ControlEndpoint.h"
 #include "control/GatedTcpServer.h"
 
 #include <QByteArray>
@@ -33,7 +34,7 @@ class PanelStream;
 class WebSocketClients;
 struct CommandResult;
 
-class ControlServer : public QObject
+class ControlServer : public QObject, public ControlEndpoint
 {
     Q_OBJECT
 
@@ -54,14 +55,14 @@ public:
 
     // Listens on 127.0.0.1 and, where the machine has it, ::1 at port (0: a free port, the same
     // on both). False with a Japanese reason when 127.0.0.1 cannot be had.
-    bool listen(quint16 port, QString *error = nullptr);
-    void close();
-    bool isListening() const;
-    quint16 port() const { return m_port; }
+    bool listen(quint16 port, QString *error = nullptr) override;
+    void close() override;
+    bool isListening() const override;
+    quint16 port() const override { return m_port; }
 
     // The model's token; commands need it as "Authorization: Bearer <token>". Empty refuses
     // every command.
-    void setToken(const QByteArray &token) { m_token = token; }
+    void setToken(const QByteArray &token) override { m_token = token; }
 
     // Bounds, for tests: before listen().
     void setIdleMs(int ms) { m_idleMs = ms; }
@@ -96,5 +97,9 @@ private:
     std::unique_ptr<PanelStream> m_panel;
     int m_waiting = 0;
 };
+
+// A server for ControlModule (the module's maker, or the one a program that links the server
+// hands over).
+std::unique_ptr<ControlEndpoint> makeControlServer(const ControlEndpointParts &parts);
 
 } // namespace faruna

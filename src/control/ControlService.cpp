@@ -1,5 +1,6 @@
 #include "ControlService.h"
 
+#include "control/ControlModule.h"
 #include "control/ControlToken.h"
 #include "settings/ModelSettings.h"
 
@@ -11,14 +12,22 @@ namespace {
 
 const QString SectionName = QString::fromLatin1(ControlService::Section);
 
+// The server while the interface has not been on yet: nothing listens.
+class ClosedEndpoint : public ControlEndpoint
+{
+public:
+    bool listen(quint16, QString *) override { return false; }
+    void close() override {}
+    bool isListening() const override { return false; }
+    quint16 port() const override { return 0; }
+    void setToken(const QByteArray &) override {}
+};
+
 } // namespace
 
 ControlService::ControlService(Parts parts, QObject *parent)
-    : QObject(parent), m_parts(std::move(parts))
+    : QObject(parent), m_parts(std::move(parts)), m_server(std::make_unique<ClosedEndpoint>())
 {
-    m_server =
-        std::make_unique<ControlServer>(m_parts.model, m_parts.controller, m_parts.frames,
-                                        ControlServer::Context{m_parts.modelName, m_parts.scale});
 }
 
 ControlService::~ControlService() = default;
@@ -87,8 +96,10 @@ bool ControlService::apply(QString *error)
         QDir().mkpath(m_parts.folder);
         m_token = ControlToken::readOrCreate(tokenPath(), &m_problem);
         // Without a token every command would be refused while the window said it serves: the
-        // server stays off until the token file is put right.
-        ok = !m_token.isEmpty() && m_server->listen(configuredPort(), &m_problem);
+        // server stays off until the token file is put right. The server's module is loaded
+        // only now, when the interface is first on.
+        ok = !m_token.isEmpty() && loadServer(&m_problem) &&
+             m_server->listen(configuredPort(), &m_problem);
         if (ok) {
             m_server->setToken(m_token);
         } else {
@@ -99,6 +110,20 @@ bool ControlService::apply(QString *error)
     }
     emit changed();
     return ok;
+}
+
+bool ControlService::loadServer(QString *error)
+{
+    if (m_serverLoaded)
+        return true;
+    std::unique_ptr<ControlEndpoint> server = ControlModule::make(
+        {m_parts.model, m_parts.controller, m_parts.frames, m_parts.modelName, m_parts.scale},
+        error);
+    if (!server)
+        return false;
+    m_server = std::move(server);
+    m_serverLoaded = true;
+    return true;
 }
 
 bool ControlService::save(QString *error)

@@ -1,9 +1,10 @@
 #pragma once
 // The control interface of one model as the user switches it: off by default; on, it listens
 // at the port kept in the model's settings (section [control]: enabled, port) with the token in
-// its own file beside them (ControlToken). Started with the program when it was left on.
+// its own file beside them (ControlToken). Started with the program when it was left on. The
+// server comes from its module (ControlModule) the first time the interface is on.
 
-#include "control/ControlServer.h"
+#include "control/ControlEndpoint.h"
 
 #include <QObject>
 #include <QString>
@@ -58,7 +59,8 @@ public:
     QString panelUrl() const;
     QString apiUrl() const;
 
-    ControlServer &server() { return *m_server; }
+    // The server once the interface has been on; until then one that never listens.
+    ControlEndpoint &server() { return *m_server; }
 
 signals:
     void changed();
@@ -66,9 +68,12 @@ signals:
 private:
     bool apply(QString *error);
     bool save(QString *error);
+    // Makes the real server the first time; false with the reason when its module is not there.
+    bool loadServer(QString *error);
 
     Parts m_parts;
-    std::unique_ptr<ControlServer> m_server;
+    std::unique_ptr<ControlEndpoint> m_server;
+    bool m_serverLoaded = false;
     QByteArray m_token;
     QString m_problem;
 };

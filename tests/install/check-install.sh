@@ -25,6 +25,10 @@ for f in share/faruna/12.hy3 share/faruna/12tp.csv share/faruna/classic.4SP shar
          share/metainfo/invalid.faruna.Faruna.metainfo.xml; do
   [ -f "$prefix/$f" ] || fail "$f is missing"
 done
+# The control interface's module, where the installed program looks for it.
+compgen -G "$prefix/lib*/faruna/libfaruna-control.so" >/dev/null \
+  || compgen -G "$prefix/lib/*/faruna/libfaruna-control.so" >/dev/null \
+  || fail "the control interface's module is missing"
 [ ! -e "$prefix/share/faruna/faruna" ] || fail "the demo folder's program copy was installed"
 if find "$prefix" -name "install-check-$$.*" | grep -q .; then
   fail "a user's file in the demo folder was installed"

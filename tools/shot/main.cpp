@@ -13,6 +13,8 @@
 #include "common/DisplayScale.h"
 #include "common/MessageBox.h"
 #include "common/Wait.h"
+#include "control/ControlModule.h"
+#include "control/ControlServer.h"
 #include "control/ControlService.h"
 #include "control/ControlWindow.h"
 #include "display/DisplayModel.h"
@@ -345,6 +347,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // The control window's pictures show a server made from the code linked in here, not from
+    // the module beside the program.
+    ControlModule::useLinked(&makeControlServer);
     if (argc != 2 && argc != 3) {
         std::fprintf(stderr, "usage: faruna-shot DIR [SETTINGS]\n");
         return 2;
