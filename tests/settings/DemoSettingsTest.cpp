@@ -59,8 +59,14 @@ QStringList contentsOf(const QString &folder)
 void copyDemoFolder(const QTemporaryDir &folder)
 {
     for (const QString &name : QDir(DemoFolder).entryList(QDir::Files)) {
-        if (!name.endsWith(QStringLiteral(".in4")) && name != QStringLiteral("faruna"))
-            ASSERT_TRUE(QFile::copy(DemoFolder + u'/' + name, folder.filePath(name)));
+        if (name.endsWith(QStringLiteral(".in4")) || name == QStringLiteral("faruna") ||
+            name == QStringLiteral("faruna-ctl"))
+            continue;
+        // The install test plants strays in the demo folder for a moment: one gone since the
+        // listing is no part of the demo.
+        const QString from = DemoFolder + u'/' + name;
+        if (!QFile::copy(from, folder.filePath(name)))
+            ASSERT_FALSE(QFileInfo::exists(from)) << name.toStdString();
     }
     ASSERT_EQ(runTool(folder.path()), 0);
 }
