@@ -17,6 +17,7 @@
 #include "settings/frmOption.h"
 #include "sound/SpeechEngine.h"
 #include "sound/VoiceDialog.h"
+#include "support/QuietEngine.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -293,18 +294,6 @@ QStringList captionFaults(QWidget &window, const QString &name, QStringList *che
     return faults;
 }
 
-class QuietEngine : public SpeechEngine
-{
-public:
-    void Speak(const QString &) override {}
-    void speakWith(const QString &, const VoiceSettings &) override {}
-    void Stop() override {}
-    bool State() const override { return false; }
-    void prepare(const QStringList &) override {}
-    VoiceSettings voiceSettings() const override { return {}; }
-    void setVoiceSettings(const VoiceSettings &) override {}
-};
-
 } // namespace
 
 // The check itself, on a small window: a list on a caption's words, a caption cut at its
@@ -414,7 +403,7 @@ TEST(CaptionFit, EveryCaptionOfEveryWindowIsReadableWhole)
     digit.show();
     check(digit, QStringLiteral("digit dialog"), QStringLiteral("ゼロの表示"));
 
-    QuietEngine engine;
+    test::QuietEngine engine;
     VoiceDialog voice(engine, {QStringLiteral("/usr/share/hts-voice/voice.htsvoice")}, &console);
     voice.show();
     check(voice, QStringLiteral("voice dialog"), QStringLiteral("試聴"));

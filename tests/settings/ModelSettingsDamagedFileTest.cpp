@@ -153,13 +153,7 @@ TEST_P(ModelSettingsDamaged, UsesWhatItCanAndWritesTheRestBackUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModelSettingsDamaged, testing::ValuesIn(DamagedCases),
-                         [](const auto &info) {
-                             std::string n = info.param.what;
-                             for (char &ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
-                         });
+                         test::ByWhat);
 
 TEST(ModelSettingsDamagedFile, ChangedValuesKeepTheSectionsCommentsAndOrder)
 {

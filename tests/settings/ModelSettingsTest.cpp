@@ -1,4 +1,5 @@
 #include "settings/ModelSettings.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,13 +82,7 @@ TEST_P(ModelSettingsParse, ReadsSectionsAndDropsDamagedOnesWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModelSettingsParse, testing::ValuesIn(ParseCases),
-                         [](const auto &info) {
-                             std::string n = info.param.name;
-                             for (char &ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
-                         });
+                         [](const auto &info) { return test::caseName(info.param.name); });
 
 TEST(ModelSettings, SaveAndLoadGiveBackEveryValue)
 {

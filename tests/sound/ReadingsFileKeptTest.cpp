@@ -5,6 +5,7 @@
 #include "sound/ReadingsDialog.h"
 #include "sound/SpeechEngine.h"
 #include "sound/SpeechText.h"
+#include "support/QuietEngine.h"
 #include "support/TestSupport.h"
 
 #include <QLineEdit>
@@ -19,18 +20,6 @@ using namespace faruna;
 using namespace faruna::test;
 
 namespace {
-
-class QuietEngine : public SpeechEngine
-{
-public:
-    void Speak(const QString &) override {}
-    void speakWith(const QString &, const VoiceSettings &) override {}
-    void Stop() override {}
-    bool State() const override { return false; }
-    void prepare(const QStringList &) override {}
-    VoiceSettings voiceSettings() const override { return {}; }
-    void setVoiceSettings(const VoiceSettings &) override {}
-};
 
 // `count` good pairs of distinct two-kanji names, LF, after the heading.
 QByteArray pairs(int count)
@@ -147,14 +136,7 @@ TEST_P(ReadingsFileKept, OkChangesOnlyThePairsOwnLines)
         EXPECT_TRUE(listed.contains(line)) << line.toStdString() << " in " << listed.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReadingsFileKept, testing::ValuesIn(EditCases),
-                         [](const auto &info) {
-                             std::string n = info.param.what;
-                             for (char &ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ReadingsFileKept, testing::ValuesIn(EditCases), test::ByWhat);
 
 TEST(ReadingsFileKept, EveryProblemLineIsListedOrCounted)
 {

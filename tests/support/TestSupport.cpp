@@ -73,4 +73,13 @@ void writeFile(const QString &path, const QByteArray &bytes)
         file.write(bytes);
 }
 
+std::string caseName(std::string text)
+{
+    for (char &ch : text) {
+        if (!isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    }
+    return text;
+}
+
 } // namespace faruna::test

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <string>
 #include <vector>
 
 namespace faruna::test {
@@ -61,5 +62,11 @@ private:
 
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);
+
+// A case's description made a test name GoogleTest takes: every character but letters and digits
+// becomes '_'.
+std::string caseName(std::string text);
+// For INSTANTIATE_TEST_SUITE_P over cases that describe themselves in a member `what`.
+inline constexpr auto ByWhat = [](const auto &info) { return caseName(info.param.what); };
 
 } // namespace faruna::test
