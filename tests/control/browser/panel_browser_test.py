@@ -151,6 +151,20 @@ def check_scroll(driver, host, speed, pause):
         differing = [(t - clock, p, w) for t, p, w in zip(times, page, window) if p != w]
         assert not differing, f"speed {speed} scale {scale}: {differing[:5]}"
         assert len(set(window)) > 50, "the strip did not move"
+    # Where a pass begins and its pause ends the steps change most: every millisecond there, on
+    # the step and between steps, at scale 2 (where the strip moves by fractions of a pixel).
+    _, _, window = answers[0]
+    begins = [k for k in range(1, 400) if window[k] > window[k - 1]]
+    if begins:
+        first = times[begins[0] - 1]
+        fine = [first + ms + phase for ms in range(int(37.25 + pause) + 60) for phase in (0, 0.5)]
+        page = driver.execute_script(
+            "return arguments[0].map(t => window.farunaPanel.xAt(t, 2));", fine)
+        window = window_x(host, 2, fine)
+        differing = [(t - first, p, w) for t, p, w in zip(fine, page, window) if p != w]
+        assert not differing, f"speed {speed} scale 2 at a pass's start: {differing[:5]}"
+        assert len(set(window)) > 10, "the strip did not move at the pass's start"
+    return len(begins)
 
 
 def main():
@@ -209,8 +223,10 @@ def main():
 
             # Speed and pause as the demo has them, the control's default, a fast one with no
             # pause.
-            for speed, pause in ((30, 1000), (5, 1500), (250, 0)):
-                check_scroll(driver, host, speed, pause)
+            passes = {speed: check_scroll(driver, host, speed, pause)
+                      for speed, pause in ((30, 1000), (5, 1500), (250, 0))}
+            # The slow speed begins no pass in the times compared; the others do.
+            assert passes[30] > 0 and passes[250] > 0, passes
     finally:
         if driver:
             driver.quit()
