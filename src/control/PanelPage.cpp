@@ -193,24 +193,26 @@ QByteArray script()
     return { seek, shownX, read };
   })();
 
+  // The motion as it arrived, and the same carried on to the time the page shows now.
   let motion = null;
+  let live = null;
   // The program's scroll clock as this page's clock stands: set when a motion arrives.
   let clockOffset = 0;
   let frameAsked = false;
 
   function place(now) {
     frameAsked = false;
-    if (!motion) return;
+    if (!live) return;
     const clock = now + clockOffset;
-    scroll.seek(motion, clock);
-    const x = scroll.shownX(motion);
+    scroll.seek(live, clock);
+    const x = scroll.shownX(live);
     if (x !== shown.x || shown.positions === 0) {
       stripImage.style.transform = 'translateX(' + x + 'px)';
       shown.x = x;
       shown.positions++;
     }
     shown.clockMs = clock;
-    if (motion.running) askFrame();
+    if (live.running) askFrame();
   }
 
   function askFrame() {
@@ -222,16 +224,20 @@ QByteArray script()
 
   // The program's scroll clock now, as this page takes it.
   shown.clockNow = () => performance.now() + clockOffset;
-  // Where the page puts the strip at a later scroll-clock time, at a scale.
+  // Where the page puts the strip at a scroll-clock time from the motion's on, at a scale. The
+  // strip shown has moved on by the page's frames and its steps never go back, so a time it has
+  // passed is carried on from the motion as it arrived: the answer is the same whenever asked.
   shown.xAt = (clockMs, scale) => {
-    if (!motion) return 0;
-    const ahead = Object.assign({}, motion, { scale });
+    if (!live) return 0;
+    const from = clockMs < live.lastStepAt ? motion : live;
+    const ahead = Object.assign({}, from, { scale });
     scroll.seek(ahead, clockMs);
     return scroll.shownX(ahead);
   };
 
   function showMotion(view, receivedAt) {
     motion = scroll.read(view);
+    live = Object.assign({}, motion);
     clockOffset = motion.clockMs - receivedAt;
     shown.motions++;
     place(receivedAt);

@@ -126,17 +126,45 @@ def check_scroll(driver, host, speed, pause):
         near = window_x(host, 1, [clock + d for d in range(-17, 18)])
         assert x in near, f"speed {speed}: the page's strip at {x}, the window's {near}"
     # Carried on by the page's own steps, far ahead and over many passes, at scale 1 and 2: the
-    # window's places exactly.
-    # (From half a second on: the page never goes back, and its strip has moved on since.)
-    clock = driver.execute_script(shown)["clockMs"] + 500
-    times = [clock + 37.25 * k for k in range(400)] + [clock + 86_400_000.5]
-    for scale in (1, 2):
-        page = driver.execute_script(
-            "return arguments[0].map(t => window.farunaPanel.xAt(t, arguments[1]));", times, scale)
-        window = window_x(host, scale, times)
+    # window's places exactly, whenever the page is asked. The page's strip is let run on past
+    # the first times first: its own frames must not change what it answers for a time they
+    # have passed.
+    for attempt in range(3):
+        held = driver.execute_script(shown)["motions"]
+        clock = driver.execute_script(shown)["clockMs"]
+        wait_until(lambda: driver.execute_script(shown)["clockMs"] > clock + 600)
+        times = [clock + 37.25 * k for k in range(400)] + [clock + 86_400_000.5]
+        answers = []
+        for scale in (1, 2):
+            page = driver.execute_script(
+                "return arguments[0].map(t => window.farunaPanel.xAt(t, arguments[1]));",
+                times, scale)
+            answers.append((scale, page, window_x(host, scale, times)))
+        # A motion sent anew in between (the program looks again once a second) may stand at a
+        # later time than the first ones asked: the page and the window would answer for
+        # different motions, so only then ask both again.
+        if driver.execute_script(shown)["motions"] == held:
+            break
+    else:
+        raise AssertionError(f"speed {speed}: a new motion came during every comparison")
+    for scale, page, window in answers:
         differing = [(t - clock, p, w) for t, p, w in zip(times, page, window) if p != w]
         assert not differing, f"speed {speed} scale {scale}: {differing[:5]}"
         assert len(set(window)) > 50, "the strip did not move"
+    # Where a pass begins and its pause ends the steps change most: every millisecond there, on
+    # the step and between steps, at scale 2 (where the strip moves by fractions of a pixel).
+    _, _, window = answers[0]
+    begins = [k for k in range(1, 400) if window[k] > window[k - 1]]
+    if begins:
+        first = times[begins[0] - 1]
+        fine = [first + ms + phase for ms in range(int(37.25 + pause) + 60) for phase in (0, 0.5)]
+        page = driver.execute_script(
+            "return arguments[0].map(t => window.farunaPanel.xAt(t, 2));", fine)
+        window = window_x(host, 2, fine)
+        differing = [(t - first, p, w) for t, p, w in zip(fine, page, window) if p != w]
+        assert not differing, f"speed {speed} scale 2 at a pass's start: {differing[:5]}"
+        assert len(set(window)) > 10, "the strip did not move at the pass's start"
+    return len(begins)
 
 
 def main():
@@ -195,8 +223,10 @@ def main():
 
             # Speed and pause as the demo has them, the control's default, a fast one with no
             # pause.
-            for speed, pause in ((30, 1000), (5, 1500), (250, 0)):
-                check_scroll(driver, host, speed, pause)
+            passes = {speed: check_scroll(driver, host, speed, pause)
+                      for speed, pause in ((30, 1000), (5, 1500), (250, 0))}
+            # The slow speed begins no pass in the times compared; the others do.
+            assert passes[30] > 0 and passes[250] > 0, passes
     finally:
         if driver:
             driver.quit()
