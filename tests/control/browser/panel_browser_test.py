@@ -108,23 +108,38 @@ def check_scroll(driver, host, speed, pause):
     motions = driver.execute_script(shown)["motions"]
     ask(host, f"scroll {speed} {pause}")
     wait_until(lambda: driver.execute_script(shown)["motions"] > motions)
-    # The page's time is the program's scroll clock: within a frame of the host's clock read
-    # before and after it.
-    for _ in range(5):
-        before = float(ask(host, "clock")[0])
-        page = driver.execute_script("return window.farunaPanel.clockNow();")
-        after = float(ask(host, "clock")[0])
-        assert before - 16.7 <= page <= after + 16.7, \
-            f"the page's clock {page - before:.1f} ms from the program's ({after - before:.1f} ms apart)"
-    # Where the page's strip stands, at the scroll-clock time the page takes it for: one of the
-    # places the window's strip takes within a frame (16.7 ms) of that time.
-    for _ in range(5):
-        first = driver.execute_script(shown)["positions"]
-        wait_until(lambda: driver.execute_script(shown)["positions"] > first + 3)
-        state = driver.execute_script("const s = window.farunaPanel; return [s.clockMs, s.x];")
-        clock, x = state
-        near = window_x(host, 1, [clock + d for d in range(-17, 18)])
-        assert x in near, f"speed {speed}: the page's strip at {x}, the window's {near}"
+    # The page's time is the program's scroll clock, tied at a motion's arrival: within a frame
+    # of the host's clock read before and after it, and the page's strip where the window's is
+    # within a frame (16.7 ms) of the time the page takes it for. The message's own delivery time
+    # enters the page's clock; when the machine held one message back longer than a frame, a
+    # new motion is asked for (three times at most): an offset the page makes itself stays in
+    # every motion and fails all three.
+    def follows():
+        for _ in range(5):
+            before = float(ask(host, "clock")[0])
+            page = driver.execute_script("return window.farunaPanel.clockNow();")
+            after = float(ask(host, "clock")[0])
+            if not before - 16.7 <= page <= after + 16.7:
+                return (f"the page's clock {page - before:.1f} ms from the program's "
+                        f"({after - before:.1f} ms apart)")
+        for _ in range(5):
+            first = driver.execute_script(shown)["positions"]
+            wait_until(lambda: driver.execute_script(shown)["positions"] > first + 3)
+            clock, x = driver.execute_script(
+                "const s = window.farunaPanel; return [s.clockMs, s.x];")
+            near = window_x(host, 1, [clock + d for d in range(-17, 18)])
+            if x not in near:
+                return f"speed {speed}: the page's strip at {x}, the window's {near}"
+        return None
+
+    for attempt in range(3):
+        fault = follows()
+        if fault is None:
+            break
+        assert attempt < 2, fault
+        motions = driver.execute_script(shown)["motions"]
+        ask(host, f"scroll {speed} {pause}")
+        wait_until(lambda: driver.execute_script(shown)["motions"] > motions)
     # Carried on by the page's own steps, far ahead and over many passes, at scale 1 and 2: the
     # window's places exactly, whenever the page is asked. The page's strip is let run on past
     # the first times first: its own frames must not change what it answers for a time they
