@@ -52,6 +52,36 @@ QTemporaryDir &scratch()
     return dir;
 }
 
+// The intervals between turns of a precise timer on the window's thread while it runs: how long
+// the event loop was kept from it. Every interval goes to `all` when given.
+class LoopIntervals
+{
+public:
+    explicit LoopIntervals(int intervalMs, std::vector<double> *all = nullptr)
+    {
+        m_clock.start();
+        m_last = m_clock.nsecsElapsed();
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, all] {
+            const qint64 now = m_clock.nsecsElapsed();
+            const double ms = (now - m_last) / 1e6;
+            m_largestMs = std::max(m_largestMs, ms);
+            if (all)
+                all->push_back(ms);
+            m_last = now;
+        });
+        m_timer.start(intervalMs);
+    }
+    void stop() { m_timer.stop(); }
+    double largestMs() const { return m_largestMs; }
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    double m_largestMs = 0;
+    QTimer m_timer;
+};
+
 bool openDisk()
 {
     AudioMixer &mixer = AudioMixer::instance();
@@ -226,17 +256,7 @@ void PrepareTwentyEntriesFrameTime(benchmark::State &state)
     constexpr int FrameMs = 16;
     // Every frame interval of a 60 Hz timer on the window's thread while done() is false.
     const auto frames = [](const std::function<bool()> &done, std::vector<double> &into) {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = clock.nsecsElapsed();
-        QTimer frame;
-        frame.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&frame, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            into.push_back((now - last) / 1e6);
-            last = now;
-        });
-        frame.start(FrameMs);
+        const LoopIntervals frame(FrameMs, &into);
         runUntil(done);
     };
     const auto percentile = [](std::vector<double> v, double p) {
@@ -324,16 +344,7 @@ void QuickPressesOnUnpreparedTape(benchmark::State &state)
 
         QElapsedTimer clock;
         clock.start();
-        qint64 last = clock.nsecsElapsed();
-        double gap = 0;
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            gap = std::max(gap, (now - last) / 1e6);
-            last = now;
-        });
-        tick.start(1);
+        LoopIntervals tick(1);
 
         engine->prepare(tape);
         int pressed = 0;
@@ -357,7 +368,7 @@ void QuickPressesOnUnpreparedTape(benchmark::State &state)
         tick.stop();
         counting = false;
         counter.join();
-        worstGap = std::max(worstGap, gap);
+        worstGap = std::max(worstGap, tick.largestMs());
         mostChildren = std::max(mostChildren, children.load());
         lastHeardMs = std::max(
             lastHeardMs, std::chrono::duration<double, std::milli>(*heard - lastPress).count());
@@ -365,20 +376,11 @@ void QuickPressesOnUnpreparedTape(benchmark::State &state)
         engine.reset();
 
         // The same timer as long again with no speech at all: the machine's own jitter.
-        double quiet = 0;
-        last = clock.nsecsElapsed();
-        QObject::disconnect(&tick, nullptr, nullptr, nullptr);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            quiet = std::max(quiet, (now - last) / 1e6);
-            last = now;
-        });
         QElapsedTimer idle;
         idle.start();
-        tick.start(1);
+        const LoopIntervals quiet(1);
         runUntil([&] { return idle.elapsed() > busyMs; });
-        tick.stop();
-        idleGap = std::max(idleGap, quiet);
+        idleGap = std::max(idleGap, quiet.largestMs());
     }
     state.counters["max_gap_ms"] = worstGap;
     state.counters["idle_max_gap_ms"] = idleGap;
@@ -576,18 +578,7 @@ void GeneratedTape301Stops(benchmark::State &state)
         engine->prepare(texts);
         const double builtMs = took.nsecsElapsed() / 1e6;
 
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = clock.nsecsElapsed();
-        double largestGapMs = 0;
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            largestGapMs = std::max(largestGapMs, (now - last) / 1e6);
-            last = now;
-        });
-        tick.start(1);
+        const LoopIntervals tick(1);
         // Until every entry is ready, or the speech cache is full and preparing has stopped
         // (nothing made for five seconds).
         QElapsedTimer sinceMade;
@@ -608,7 +599,7 @@ void GeneratedTape301Stops(benchmark::State &state)
         state.counters["entries_prepared"] = prepared();
         state.counters["build_and_hand_over_ms"] = builtMs;
         state.counters["prepared_s"] = lastMadeMs / 1000.0;
-        state.counters["largest_loop_gap_ms"] = largestGapMs;
+        state.counters["largest_loop_gap_ms"] = tick.largestMs();
         state.counters["cache_MiB"] = double(engine->cacheBytes()) / (1 << 20);
         state.counters["cache_limit_MiB"] = double(JTalkEngine::MaxCacheBytes) / (1 << 20);
         state.counters["resident_growth_MiB"] = (residentBytes() - residentBefore) / (1 << 20);
