@@ -26,17 +26,8 @@ using namespace faruna;
 
 namespace {
 
+using test::actionTexts;
 using test::findAction;
-
-QStringList texts(QMenu &menu)
-{
-    QStringList list;
-    for (QAction *action : menu.actions()) {
-        if (!action->isSeparator())
-            list << action->text();
-    }
-    return list;
-}
 
 class PanelViewTest : public ::testing::Test
 {
@@ -173,9 +164,9 @@ TEST_F(PanelViewTest, MenuOnTheFaceOffersScalesScreensAndPictures)
     QStringList scales;
     QStringList monitors;
     view.setMenuPresenter([&](QMenu &menu, const QPoint &) {
-        shown = texts(menu);
-        scales = texts(*findAction(menu, QStringLiteral("表示倍率"))->menu());
-        monitors = texts(*findAction(menu, QStringLiteral("表示するモニター"))->menu());
+        shown = actionTexts(menu);
+        scales = actionTexts(*findAction(menu, QStringLiteral("表示倍率"))->menu());
+        monitors = actionTexts(*findAction(menu, QStringLiteral("表示するモニター"))->menu());
     });
     // The right button on the picture, and on a fare window: the same menu.
     for (QWidget *target :
@@ -184,14 +175,14 @@ TEST_F(PanelViewTest, MenuOnTheFaceOffersScalesScreensAndPictures)
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 150),
                                 target->mapToGlobal(QPoint(5, 150)));
         QApplication::sendEvent(target, &event);
-        EXPECT_EQ(shown, (QStringList{QStringLiteral("表示倍率"), QStringLiteral("全画面表示"),
-                                      QStringLiteral("表示するモニター"),
-                                      QStringLiteral("パネルの画像をコピー"),
-                                      QStringLiteral("パネルの画像を保存..."),
-                                      QStringLiteral("表示器の種類"), QStringLiteral("系統一覧..."),
-                                      QStringLiteral("外部制御..."), QStringLiteral("降車ボタン"),
-                                      QStringLiteral("案内放送..."), QStringLiteral("放送の設定..."),
-                                      QStringLiteral("録画を開始")}));
+        EXPECT_EQ(
+            shown,
+            (QStringList{QStringLiteral("表示倍率"), QStringLiteral("全画面表示"),
+                         QStringLiteral("表示するモニター"), QStringLiteral("パネルの画像をコピー"),
+                         QStringLiteral("パネルの画像を保存..."), QStringLiteral("表示器の種類"),
+                         QStringLiteral("系統一覧..."), QStringLiteral("外部制御..."),
+                         QStringLiteral("降車ボタン"), QStringLiteral("案内放送..."),
+                         QStringLiteral("放送の設定..."), QStringLiteral("録画を開始")}));
     }
     EXPECT_EQ(scales,
               (QStringList{QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%"),

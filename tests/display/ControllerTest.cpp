@@ -13,23 +13,13 @@
 #include <optional>
 
 using namespace faruna;
+using faruna::test::answer;
 using faruna::test::DisplayRig;
 using faruna::test::NotificationLog;
 using faruna::test::Sound;
 using Status = CommandResult::Status;
 
 namespace {
-
-// Makes a call and runs the event loop until it has answered.
-CommandResult answer(const std::function<void(DisplayController::Done)> &call)
-{
-    std::optional<CommandResult> result;
-    call([&](const CommandResult &r) { result = r; });
-    for (int i = 0; i < 20 && !result; ++i)
-        QCoreApplication::processEvents();
-    EXPECT_TRUE(result.has_value());
-    return result.value_or(CommandResult::refused(QStringLiteral("no answer")));
-}
 
 } // namespace
 

@@ -14,9 +14,12 @@
 #include "sound/TapeFixture.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -174,5 +177,16 @@ public:
 private:
     std::vector<Notification> m_all;
 };
+
+// Makes a call of the controller and runs the event loop until it has answered.
+inline CommandResult answer(const std::function<void(DisplayController::Done)> &call)
+{
+    std::optional<CommandResult> result;
+    call([&](const CommandResult &r) { result = r; });
+    for (int i = 0; i < 20 && !result; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(result.has_value());
+    return result.value_or(CommandResult::refused(QStringLiteral("no answer")));
+}
 
 } // namespace faruna::test

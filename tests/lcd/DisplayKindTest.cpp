@@ -27,19 +27,10 @@
 #include <gtest/gtest.h>
 
 using namespace faruna;
+using test::actionTexts;
 using test::findAction;
 
 namespace {
-
-QStringList texts(QMenu &menu)
-{
-    QStringList list;
-    for (QAction *action : menu.actions()) {
-        if (!action->isSeparator())
-            list << action->text();
-    }
-    return list;
-}
 
 class DisplayKindTest : public ::testing::Test
 {
@@ -69,9 +60,9 @@ TEST_F(DisplayKindTest, AnLedModelOffersTheKindAndSwitchesToTheLcdInItsPlace)
     EXPECT_FALSE(app.displayKind().hasLcd()); // an LED model makes no LCD window
 
     auto menu = app.panelView().createMenu();
-    EXPECT_TRUE(texts(*menu).contains(QStringLiteral("表示器の種類")));
+    EXPECT_TRUE(actionTexts(*menu).contains(QStringLiteral("表示器の種類")));
     QMenu *kinds = findAction(*menu, QStringLiteral("表示器の種類"))->menu();
-    EXPECT_EQ(texts(*kinds), (QStringList{QStringLiteral("LED"), QStringLiteral("液晶")}));
+    EXPECT_EQ(actionTexts(*kinds), (QStringList{QStringLiteral("LED"), QStringLiteral("液晶")}));
     EXPECT_TRUE(findAction(*kinds, QStringLiteral("LED"))->isChecked());
     EXPECT_EQ(findAction(*menu, QStringLiteral("液晶の配色")), nullptr);
 
@@ -95,7 +86,7 @@ TEST_F(DisplayKindTest, AnLedModelOffersTheKindAndSwitchesToTheLcdInItsPlace)
     menu = app.panelView().createMenu();
     EXPECT_TRUE(findAction(*menu, QStringLiteral("液晶の配色")));
     QStringList shown;
-    app.panelView().setMenuPresenter([&](QMenu &m, const QPoint &) { shown = texts(m); });
+    app.panelView().setMenuPresenter([&](QMenu &m, const QPoint &) { shown = actionTexts(m); });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), lcd.mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(&lcd, &event);
     EXPECT_TRUE(shown.contains(QStringLiteral("表示倍率")));

@@ -25,16 +25,6 @@ using Status = CommandResult::Status;
 
 namespace {
 
-CommandResult answer(const std::function<void(DisplayController::Done)> &call)
-{
-    std::optional<CommandResult> result;
-    call([&](const CommandResult &r) { result = r; });
-    for (int i = 0; i < 20 && !result; ++i)
-        QCoreApplication::processEvents();
-    EXPECT_TRUE(result.has_value());
-    return result.value_or(CommandResult::refused(QStringLiteral("no answer")));
-}
-
 void settle()
 {
     for (int i = 0; i < 5; ++i)

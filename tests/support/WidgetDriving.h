@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 
@@ -39,6 +40,17 @@ inline QAction *findAction(QMenu &menu, const QString &text)
         }
     }
     return nullptr;
+}
+
+// The texts of menu's items, separators left out.
+inline QStringList actionTexts(QMenu &menu)
+{
+    QStringList list;
+    for (QAction *action : menu.actions()) {
+        if (!action->isSeparator())
+            list << action->text();
+    }
+    return list;
 }
 
 } // namespace faruna::test
