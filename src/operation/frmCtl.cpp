@@ -67,25 +67,22 @@ bool ticked(const QCheckBox *box)
 } // namespace
 
 frmCtl::frmCtl(Form1 &panel, frmOption &options, DisplayModel &model, QWidget *parent)
-    : QWidget(parent,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_panel(panel), m_options(options), m_model(model),
-      m_clock([] { return QDateTime::currentDateTime(); }),
-      m_quit([] { QCoreApplication::exit(0); }), m_play(&mdlSndAPI::PlaySoundFile)
+    : frmCtl(panel, options, nullptr, &model, parent)
 {
-    if (!m_panel.displayModel())
-        m_panel.setDisplayModel(&m_model);
-    createControls();
-    connectControls();
 }
 
 frmCtl::frmCtl(Form1 &panel, frmOption &options, QWidget *parent)
+    : frmCtl(panel, options, panel.displayModel() ? nullptr : std::make_unique<DisplayModel>(),
+             panel.displayModel(), parent)
+{
+}
+
+frmCtl::frmCtl(Form1 &panel, frmOption &options, std::unique_ptr<DisplayModel> own,
+               DisplayModel *model, QWidget *parent)
     : QWidget(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_panel(panel), m_options(options),
-      m_ownModel(panel.displayModel() ? nullptr : std::make_unique<DisplayModel>()),
-      m_model(m_ownModel ? *m_ownModel : *panel.displayModel()),
-      m_clock([] { return QDateTime::currentDateTime(); }),
+      m_panel(panel), m_options(options), m_ownModel(std::move(own)),
+      m_model(model ? *model : *m_ownModel), m_clock([] { return QDateTime::currentDateTime(); }),
       m_quit([] { QCoreApplication::exit(0); }), m_play(&mdlSndAPI::PlaySoundFile)
 {
     if (!m_panel.displayModel())

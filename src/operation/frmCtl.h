@@ -190,6 +190,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The model given, or else the one the console owns.
+    frmCtl(Form1 &panel, frmOption &options, std::unique_ptr<DisplayModel> own, DisplayModel *model,
+           QWidget *parent);
     void createControls();
     void connectControls();
     // Copies the groups' control pointers into the members named after them.

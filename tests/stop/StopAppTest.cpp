@@ -46,7 +46,7 @@ protected:
     // Runs the event loop until the panel has painted and what waits for that has run.
     static void afterFirstPaint(App &app)
     {
-        QTest::qWaitForWindowExposed(&app.panel());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&app.panel()));
         for (int i = 0; i < 10; ++i)
             QCoreApplication::processEvents();
     }
