@@ -179,6 +179,36 @@ void report(benchmark::State &state, std::vector<double> ms)
     state.counters["max_ms"] = ms.back();
 }
 
+// Presses at a random moment of the device's period (press()), waits for the engine's channel
+// to start (turn() between looks), puts everything back (reset()): the time from the press to
+// the mixing of the buffer that holds the first sample, and how many were late.
+template <typename Press, typename Turn, typename Reset>
+void pressesToFirstSample(benchmark::State &state, JTalkEngine &engine, unsigned seed, Press press,
+                          Turn turn, Reset reset)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> phase(0, 11000);
+    std::vector<double> latencies;
+    std::uint64_t lateStarts = 0;
+    PeriodClock periods;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
+        const auto pressed = AudioMixer::Clock::now();
+        press();
+        std::optional<AudioMixer::Clock::time_point> start;
+        while (!(start = engine.channel().started()))
+            turn();
+        const double seconds = std::chrono::duration<double>(*start - pressed).count();
+        state.SetIterationTime(std::max(seconds, 0.0));
+        latencies.push_back(seconds * 1000);
+        lateStarts += late(seconds);
+        reset();
+    }
+    report(state, latencies);
+    reportDevice(state, periods);
+    state.counters["late_starts"] = double(lateStarts);
+}
+
 // From the press (Speak) to the mixing of the buffer that holds the first sample.
 void PreparedPressToFirstSample(benchmark::State &state)
 {
@@ -189,27 +219,9 @@ void PreparedPressToFirstSample(benchmark::State &state)
     const QString text = QStringLiteral("次は、本町一丁目です。");
     engine->prepare({text});
     runUntil([&] { return engine->isPrepared(text); });
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> phase(0, 11000);
-    std::vector<double> latencies;
-    std::uint64_t lateStarts = 0;
-    PeriodClock periods;
-    for (auto _ : state) {
-        std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
-        const auto pressed = AudioMixer::Clock::now();
-        engine->Speak(text);
-        std::optional<AudioMixer::Clock::time_point> start;
-        while (!(start = engine->channel().started()))
-            std::this_thread::yield();
-        const double seconds = std::chrono::duration<double>(*start - pressed).count();
-        state.SetIterationTime(std::max(seconds, 0.0));
-        latencies.push_back(seconds * 1000);
-        lateStarts += late(seconds);
-        engine->Stop();
-    }
-    report(state, latencies);
-    reportDevice(state, periods);
-    state.counters["late_starts"] = double(lateStarts);
+    pressesToFirstSample(
+        state, *engine, 7, [&] { engine->Speak(text); }, [] { std::this_thread::yield(); },
+        [&] { engine->Stop(); });
     engine.reset();
     mixer.close();
 }
@@ -453,28 +465,13 @@ void StopKeyToChime(benchmark::State &state)
     const QString text = rig.announcer.stopSettings().text;
     runUntil([&] { return engine->isPrepared(text); });
     rig.announcer.chime(); // made once at the device's rate, as the first press makes it
-    std::mt19937 random(11);
-    std::uniform_int_distribution<int> phase(0, 11000);
-    std::vector<double> latencies;
-    std::uint64_t lateStarts = 0;
-    PeriodClock periods;
-    for (auto _ : state) {
-        std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
-        const auto pressed = AudioMixer::Clock::now();
-        rig.announcer.pressStopButton();
-        std::optional<AudioMixer::Clock::time_point> start;
-        while (!(start = engine->channel().started()))
-            QCoreApplication::processEvents();
-        const double seconds = std::chrono::duration<double>(*start - pressed).count();
-        state.SetIterationTime(std::max(seconds, 0.0));
-        latencies.push_back(seconds * 1000);
-        lateStarts += late(seconds);
-        engine->Stop();
-        rig.putOut();
-    }
-    report(state, latencies);
-    reportDevice(state, periods);
-    state.counters["late_starts"] = double(lateStarts);
+    pressesToFirstSample(
+        state, *engine, 11, [&] { rig.announcer.pressStopButton(); },
+        [] { QCoreApplication::processEvents(); },
+        [&] {
+            engine->Stop();
+            rig.putOut();
+        });
     mixer.close();
 }
 BENCHMARK(StopKeyToChime)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
