@@ -148,6 +148,17 @@ void DiskAudioTest::SetUp()
     mdlSndAPI::setProgramName(QStringLiteral("bus"));
 }
 
+void SpeechDiskTest::SetUp()
+{
+    DiskAudioTest::SetUp();
+    const auto setup = findOpenJTalk();
+    m_voice = chooseVoice({}, installedVoices());
+    if (!setup || m_voice.isEmpty())
+        GTEST_SKIP() << "Open JTalk, its dictionary or a voice is not installed "
+                        "(scripts/setup installs them)";
+    m_setup = *setup;
+}
+
 void DiskAudioTest::TearDown()
 {
     mci::setCommandObserver({});

@@ -4,6 +4,7 @@
 // heard, frame by frame, and when each sound began and ended.
 
 #include "sound/AudioMixer.h"
+#include "sound/OpenJTalk.h"
 #include "support/ChildProcesses.h"
 
 #include <QByteArray>
@@ -79,6 +80,17 @@ private:
     QTemporaryDir m_dir;
     QString m_output;
     int m_rate = 0;
+};
+
+// The disk driver with the real synthesiser and the first installed voice; skipped where Open
+// JTalk, its dictionary or a voice is missing.
+class SpeechDiskTest : public DiskAudioTest
+{
+protected:
+    void SetUp() override;
+
+    JTalkSetup m_setup;
+    QString m_voice;
 };
 
 // Turns the event loop, at least once a millisecond, until done() holds or `limitMs` have

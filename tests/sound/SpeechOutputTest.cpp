@@ -26,20 +26,9 @@ const QString Second = QString::fromUtf8("お降りの方はお知らせくだ�
 // Louder than anything the mixer puts out in silence, quieter than any syllable.
 constexpr float Silence = 1e-3f;
 
-class SpeechOutput : public DiskAudioTest
+class SpeechOutput : public SpeechDiskTest
 {
 protected:
-    void SetUp() override
-    {
-        DiskAudioTest::SetUp();
-        const auto setup = findOpenJTalk();
-        m_voice = chooseVoice({}, installedVoices());
-        if (!setup || m_voice.isEmpty())
-            GTEST_SKIP() << "Open JTalk, its dictionary or a voice is not installed "
-                            "(scripts/setup installs them)";
-        m_setup = *setup;
-    }
-
     // The sound the synthesiser makes for text, made here on its own to compare with.
     std::shared_ptr<const SampleBuffer> expected(const QString &text)
     {
@@ -90,9 +79,6 @@ protected:
             sum += std::fabs(out[from + i] - samples.data()[(at + i) * SampleBuffer::Channels]);
         return sum / double(frames);
     }
-
-    JTalkSetup m_setup;
-    QString m_voice;
 };
 
 TEST_F(SpeechOutput, AnAnnouncementFromTheTapeIsHeardToItsEnd)

@@ -28,18 +28,14 @@ namespace {
 constexpr int Buffer = AudioMixer::BufferFrames;
 const QString StopText = QStringLiteral("次、とまります。");
 
-class StopChimeOutput : public DiskAudioTest
+class StopChimeOutput : public SpeechDiskTest
 {
 protected:
     void SetUp() override
     {
-        DiskAudioTest::SetUp();
-        const auto setup = findOpenJTalk();
-        m_voice = chooseVoice({}, installedVoices());
-        if (!setup || m_voice.isEmpty())
-            GTEST_SKIP() << "Open JTalk, its dictionary or a voice is not installed "
-                            "(scripts/setup installs them)";
-        m_setup = *setup;
+        SpeechDiskTest::SetUp();
+        if (IsSkipped())
+            return;
         m_chime = SampleBuffer::fromWave(StopAnnouncer::builtinChime(), rate());
         ASSERT_TRUE(m_chime);
     }
@@ -61,8 +57,6 @@ protected:
         return sum / double(frames);
     }
 
-    JTalkSetup m_setup;
-    QString m_voice;
     std::shared_ptr<const SampleBuffer> m_chime;
 };
 
